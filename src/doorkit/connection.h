@@ -1,0 +1,55 @@
+// The caller's line as the kit sees it: bytes out, keys in. The local console (raw terminal or
+// pipe), an inherited telnet socket and plain standard input/output are the real lines; a
+// memory line serves tests and benchmarks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kram::doorkit {
+
+enum class ReadStatus { Data, Timeout, HangUp };
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  // Sends every byte (partial writes and EINTR handled); false when the line is gone.
+  virtual bool send(std::string_view bytes) = 0;
+  // Waits up to timeout_ms (0: only looks) for input and appends the caller's keys to keys.
+  virtual ReadStatus receive(std::string& keys, int timeout_ms) = 0;
+  // A caller other than the person at the local console is on this line.
+  virtual bool remote() const = 0;
+};
+
+// A line whose output is kept and whose caller types the given keys one at a time, each when
+// the kit waits for input (a caller answering prompts). Keys given to type_ahead arrive at
+// once, as keys typed while the screen is drawn. When the keys run out and the kit waits for
+// more, it reports a hang-up, as the end of a piped standard input does.
+class MemoryConnection : public Connection {
+ public:
+  explicit MemoryConnection(std::string keys = {}, bool remote = false)
+      : keys_(std::move(keys)), remote_(remote) {}
+
+  bool send(std::string_view bytes) override;
+  ReadStatus receive(std::string& keys, int timeout_ms) override;
+  bool remote() const override { return remote_; }
+
+  void add_keys(std::string_view keys) { keys_.append(keys); }
+  void type_ahead(std::string_view keys) { typed_ahead_.append(keys); }
+  // Once the keys run out, a wait times out (after sleeping its time) instead of hanging up.
+  void stay_connected() { stay_connected_ = true; }
+  const std::string& output() const { return output_; }
+  std::string take_output();
+  std::size_t keys_left() const { return keys_.size() - next_ + typed_ahead_.size(); }
+
+ private:
+  std::string keys_;
+  std::size_t next_ = 0;
+  std::string typed_ahead_;
+  std::string output_;
+  bool remote_;
+  bool stay_connected_ = false;
+};
+
+}  // namespace kram::doorkit

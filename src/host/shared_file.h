@@ -1,0 +1,60 @@
+// Every file the module opens goes through these opens. On node 2 and higher the file is
+// held exclusively (a whole-file POSIX record lock) from open to close, and an open that finds
+// it held retries for 20 seconds with kit_tick between attempts; on node 0 and 1 the file is
+// opened plainly, once. Streams translate line ends as MS-DOS text streams do when their mode
+// string holds "t".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kram {
+
+class SharedFile {
+ public:
+  SharedFile(SharedFile&& other) noexcept;
+  SharedFile& operator=(SharedFile&& other) noexcept;
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  ~SharedFile();  // closes like shared_close
+
+  // As fgets with a buffer of capacity bytes: up to capacity - 1 characters, through the next
+  // line feed. False when nothing could be read (end of file or error).
+  bool read_line(std::string& line, std::size_t capacity);
+  // As fread: up to size bytes; returns the count read.
+  std::size_t read(void* data, std::size_t size);
+  // As fwrite of all the bytes (text mode writes LF as CR LF); returns the bytes of the
+  // caller's text that reached the file.
+  std::size_t write(std::string_view bytes);
+  bool seek(std::int64_t offset, int whence);  // SEEK_SET, SEEK_CUR, SEEK_END
+  std::int64_t tell();
+  std::int64_t size();
+  // Cuts the file to length bytes (after flushing what is buffered).
+  bool truncate(std::int64_t length);
+  bool flush();
+  int fd() const { return fd_; }
+
+ private:
+  friend std::optional<SharedFile> open_shared_file(const std::string&, std::string_view, int);
+  friend void shared_close(SharedFile&& file);
+  SharedFile(int fd, bool text, bool append_writes);
+  void close_now();
+
+  int fd_ = -1;
+  bool text_ = false;
+  bool append_writes_ = false;
+  std::string read_buffer_;
+  std::size_t read_pos_ = 0;
+  bool at_ctrl_z_ = false;
+  std::string write_buffer_;
+};
+
+std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode);
+std::optional<SharedFile> shared_open_append(const std::string& path, std::string_view mode);
+std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode);
+void shared_close(SharedFile&& file);
+
+}  // namespace kram

@@ -1,0 +1,21 @@
+// The backtick colour codes of the module's texts (and of the texts it writes for the host).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kram {
+
+// The attribute a code character selects, or -1 for a code without effect.
+int colour_code_attribute(char code);
+
+// Walks text as the interpreter does: plain characters go to put, codes with effect to
+// set_attribute; codes without effect and a final lone backtick are dropped.
+void walk_colour_text(std::string_view text, const std::function<void(char)>& put,
+                      const std::function<void(int)>& set_attribute);
+
+// Trims text in place (trim_line_end), then shows it with its colour codes applied.
+void show_colour_text(std::string& text);
+
+}  // namespace kram

@@ -1,0 +1,82 @@
+#include "term/display.h"
+
+#include <cstdio>
+#include <string>
+
+#include "term/kit.h"
+
+namespace kram {
+
+void show_separator() {
+  kit_set_colour(kLightRed, kBlack);
+  kit_show("---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r");
+}
+
+void show_key_label(std::string_view key) {
+  kit_set_colour(kLightRed, kBlack);
+  kit_show("(");
+  kit_set_colour(kWhite, kBlack);
+  kit_show(key);
+  kit_set_colour(kLightRed, kBlack);
+  kit_show(")");
+  kit_set_colour(kLightCyan, kBlack);
+}
+
+void wait_paw_key() {
+  kit_set_colour(kLightCyan, kBlack);
+  kit_show("(");
+  kit_set_colour(kCyan, kBlack);
+  kit_show("PAW A KEY!");
+  kit_set_colour(kLightCyan, kBlack);
+  kit_show(")");
+  kit_set_colour(kYellow, kBlack);
+  kit_get_key(true);
+  kit_clear_line();
+  kit_show("\n\r\n\r");
+}
+
+void show_choice_echo(std::string_view text) {
+  kit_set_colour(kCyan, kBlack);
+  kit_show(text);
+  kit_show("\n\r\n\r\n\r");
+}
+
+void show_heading() {
+  kit_set_colour(kYellow, kBlack);
+  kit_show("\n\r\n\r");
+  kit_show(kit_program_name());
+  kit_show("\n\r");
+  show_separator();
+  kit_show("\n\r");
+  kit_set_colour(kYellow, kBlack);
+}
+
+namespace {
+std::string grouped_digits(std::int32_t value) {
+  const std::string digits = std::to_string(value);
+  const std::size_t n = digits.size();
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((i + 3 == n) || (i + 6 == n && value > 999999) || (i + 9 == n && value > 999999999)) {
+      out.push_back(',');
+    }
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+}  // namespace
+
+void show_number(std::int32_t value) {
+  if (value < 1000) {
+    kit_printf("%ld", static_cast<long>(value));
+    return;
+  }
+  for (char c : grouped_digits(value)) kit_put_char(c);
+}
+
+std::int16_t number_width(std::int32_t value) {
+  if (value < 1000) return static_cast<std::int16_t>(std::to_string(value).size());
+  return static_cast<std::int16_t>(grouped_digits(value).size());
+}
+
+}  // namespace kram

@@ -1,0 +1,126 @@
+#include "term/kit.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "doorkit/clock.h"
+#include "doorkit/kit_state.h"
+
+namespace kram {
+using doorkit::kit_state;
+
+namespace {
+void ensure_started() {
+  if (!kit_state().started) doorkit::start_kit();
+}
+
+void show_bytes(std::string_view bytes) {
+  ensure_started();
+  doorkit::supervise_if_due();
+  kit_state().encoder.note_text(bytes);
+  doorkit::send_bytes(bytes);
+}
+}  // namespace
+
+void kit_set_program_name(std::string_view name) {
+  doorkit::kit_settings().program_name = std::string(name);
+}
+void kit_use_door_config(std::string_view path) {
+  doorkit::kit_settings().door_config_path = std::string(path);
+  doorkit::kit_settings().read_door_config = true;
+}
+void kit_enable_personalities() { doorkit::kit_settings().personalities = true; }
+void kit_force_local() { doorkit::kit_settings().force_local = true; }
+void kit_skip_drop_file() { doorkit::kit_settings().read_drop_file = false; }
+void kit_set_caller_name(std::string_view name) {
+  doorkit::kit_settings().caller_name = std::string(name);
+}
+
+void kit_set_time_limit_minutes(int minutes) {
+  kit_state().time_limit_ms = static_cast<std::int64_t>(minutes) * 60 * 1000;
+}
+void kit_set_inactivity_timeout(int seconds) { kit_state().inactivity_seconds = seconds; }
+void kit_set_colour_delimiter(char delimiter) { kit_state().colour_delimiter = delimiter; }
+void kit_set_status_text(std::string_view text) {
+  kit_state().status_text = std::string(text.substr(0, 79));
+}
+
+const std::string& kit_program_name() { return doorkit::kit_settings().program_name; }
+const std::string& kit_caller_name() { return kit_state().caller_name; }
+
+void kit_start() { ensure_started(); }
+
+void kit_detect_terminal(std::int16_t) { ensure_started(); }
+
+void kit_show(std::string_view text) { show_bytes(text); }
+
+void kit_printf(const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  show_bytes(buffer);
+}
+
+void kit_put_char(char c) { show_bytes(std::string_view(&c, 1)); }
+
+void kit_repeat(char c, std::uint8_t count) {
+  ensure_started();
+  doorkit::supervise_if_due();
+  doorkit::send_bytes(kit_state().encoder.repeat(c, count));
+}
+
+void kit_set_colour(int foreground, int background) {
+  kit_set_attribute(foreground + 16 * background);
+}
+
+void kit_set_attribute(int attribute) {
+  ensure_started();
+  doorkit::supervise_if_due();
+  doorkit::send_bytes(kit_state().encoder.set_attribute(attribute));
+}
+
+char kit_get_key(bool wait) {
+  ensure_started();
+  auto& k = kit_state();
+  doorkit::supervision_pass(0);
+  while (k.keys.empty() && wait) doorkit::supervision_pass(100);
+  if (k.keys.empty()) return 0;
+  const char key = k.keys.front();
+  k.keys.erase(0, 1);
+  return key;
+}
+
+void kit_flush_input() {
+  ensure_started();
+  auto& k = kit_state();
+  doorkit::supervision_pass(0);
+  k.keys.clear();
+}
+
+void kit_clear_line() {
+  ensure_started();
+  doorkit::supervise_if_due();
+  doorkit::send_bytes(kit_state().encoder.clear_line());
+}
+
+void kit_tick() {
+  ensure_started();
+  doorkit::supervision_pass(10);
+}
+
+void kit_sleep(std::int32_t milliseconds) {
+  timespec ts{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+void kit_finish(int errorlevel, bool) {
+  ensure_started();
+  doorkit::end_program(errorlevel);
+}
+
+}  // namespace kram

@@ -1,0 +1,46 @@
+// The door-kit operations the module uses. Each first starts the kit when kit_start has not
+// run yet; output operations run a supervision pass at most every 250 ms, and any operation
+// may end the program (lost carrier, time used up, inactivity, sysop, SIGHUP/SIGTERM).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kram {
+
+// Settings, handed over before kit_start.
+void kit_set_program_name(std::string_view name);
+void kit_use_door_config(std::string_view path);  // switches the reader of door configs on
+void kit_enable_personalities();
+void kit_force_local();
+void kit_skip_drop_file();
+void kit_set_caller_name(std::string_view name);
+
+// Settings made after kit_start (starting gives them the kit's defaults).
+void kit_set_time_limit_minutes(int minutes);
+void kit_set_inactivity_timeout(int seconds);  // 0: off
+void kit_set_colour_delimiter(char delimiter);
+void kit_set_status_text(std::string_view text);  // at most 79 characters kept
+
+// What the module reads back.
+const std::string& kit_program_name();
+const std::string& kit_caller_name();
+
+// The operations.
+void kit_start();
+void kit_detect_terminal(std::int16_t ignored);
+void kit_show(std::string_view text);
+void kit_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void kit_put_char(char c);
+void kit_repeat(char c, std::uint8_t count);
+void kit_set_colour(int foreground, int background);
+void kit_set_attribute(int attribute);  // -1: no change
+char kit_get_key(bool wait);
+void kit_flush_input();
+void kit_clear_line();
+void kit_tick();
+void kit_sleep(std::int32_t milliseconds);
+[[noreturn]] void kit_finish(int errorlevel, bool hang_up);
+
+}  // namespace kram

@@ -1,0 +1,24 @@
+// Small text utilities shared by every screen and every reader of files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kram {
+
+// Removes trailing CR, LF and blanks in any mix; tabs and leading blanks stay.
+void trim_line_end(std::string& text);
+
+// The standard library generator the module was written against: state * 22695477 + 1,
+// bits 16 to 30 of the new state.
+void random_seed(std::uint32_t seed);
+int random_draw();  // 0 to 32767
+// A pseudo-random whole number from 1 to count (1 to 32), with the original's slight bias.
+std::int16_t random_pick(std::int16_t count);
+
+// atol as the module's files are read: leading white space, optional sign, digits up to the
+// first other character, 0 without digits; wraps in 32 bits instead of overflowing.
+std::int32_t read_long(std::string_view text);
+
+}  // namespace kram

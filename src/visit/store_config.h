@@ -1,0 +1,24 @@
+// KRAM.CFG beside the program: host folder, visits per day, news switch.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kram {
+
+struct StoreConfig {
+  std::string host_dir;
+  std::int16_t plays_per_day = 1;
+  std::int16_t news_enabled = 1;
+};
+
+// The rules applied to the file's content as a text stream delivers it (CR LF already LF);
+// nothing when there is no line 1.
+std::optional<StoreConfig> parse_store_config(std::string_view content);
+
+// Reads program_dir + "KRAM.CFG" into visit_state(); 0 when set, 1 when unreadable.
+int read_store_config();
+
+}  // namespace kram

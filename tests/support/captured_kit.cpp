@@ -1,0 +1,26 @@
+#include "support/captured_kit.h"
+
+#include <memory>
+
+#include "doorkit/kit_runtime.h"
+#include "term/kit.h"
+#include "visit/visit_state.h"
+
+namespace kram::testing {
+
+CapturedKit::CapturedKit(std::string keys, doorkit::TerminalKind kind, std::string caller_name) {
+  doorkit::reset_for_test();
+  doorkit::set_exit_hook([](int code) { throw KitEnded{code}; });
+  auto line = std::make_unique<doorkit::MemoryConnection>(std::move(keys));
+  line_ = line.get();
+  doorkit::kit_settings().program_name = program_title();
+  doorkit::start_for_test(std::move(line), kind, std::move(caller_name));
+  kit_set_colour_delimiter('~');
+}
+
+CapturedKit::~CapturedKit() {
+  doorkit::reset_for_test();
+  doorkit::set_exit_hook(nullptr);
+}
+
+}  // namespace kram::testing

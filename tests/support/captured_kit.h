@@ -1,0 +1,36 @@
+// Runs the module's screens against a memory line: the caller types the given keys one at a
+// time when asked, and every byte sent is kept. When the kit would end the program (keys
+// used up, kit_finish) a KitEnded is thrown instead, so a test can go on.
+#pragma once
+
+#include <string>
+
+#include "doorkit/connection.h"
+#include "doorkit/terminal_encoder.h"
+
+namespace kram::testing {
+
+struct KitEnded {
+  int code;
+};
+
+class CapturedKit {
+ public:
+  explicit CapturedKit(std::string keys = {},
+                       doorkit::TerminalKind kind = doorkit::TerminalKind::Ansi,
+                       std::string caller_name = "Tester");
+  ~CapturedKit();
+  CapturedKit(const CapturedKit&) = delete;
+  CapturedKit& operator=(const CapturedKit&) = delete;
+
+  doorkit::MemoryConnection& line() { return *line_; }
+  const std::string& output() const { return line_->output(); }
+  std::string take_output() { return line_->take_output(); }
+  // Waits end in a timeout instead of a hang-up once the keys are used up.
+  void stay_connected() { line_->stay_connected(); }
+
+ private:
+  doorkit::MemoryConnection* line_;
+};
+
+}  // namespace kram::testing

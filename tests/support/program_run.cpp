@@ -1,0 +1,207 @@
+#include "support/program_run.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kram::testing {
+using namespace std::chrono;
+
+ProgramRun::ProgramRun(const RunOptions& options) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC)) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::vector<std::string> args{options.program};
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_store;
+  for (char** e = environ; *e; ++e) env_store.emplace_back(*e);
+  for (const auto& e : options.environment) env_store.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    if (options.stdin_pipe) {
+      dup2(in_pipe[0], 0);
+    } else {
+      int null_fd = open("/dev/null", O_RDONLY);
+      dup2(null_fd, 0);
+    }
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    if (options.line_fd >= 0) {
+      int flags = fcntl(options.line_fd, F_GETFD);
+      fcntl(options.line_fd, F_SETFD, flags & ~FD_CLOEXEC);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(126);
+    execve(options.program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  in_fd_ = in_pipe[1];
+  out_fd_ = out_pipe[0];
+  err_fd_ = err_pipe[0];
+  if (!options.stdin_pipe) close_input();
+}
+
+ProgramRun::~ProgramRun() {
+  if (!exited_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (in_fd_ >= 0) close(in_fd_);
+  if (out_fd_ >= 0) close(out_fd_);
+  if (err_fd_ >= 0) close(err_fd_);
+}
+
+void ProgramRun::send(std::string_view keys) {
+  if (in_fd_ < 0) return;
+  signal(SIGPIPE, SIG_IGN);
+  while (!keys.empty()) {
+    ssize_t n = write(in_fd_, keys.data(), keys.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void ProgramRun::close_input() {
+  if (in_fd_ >= 0) close(in_fd_);
+  in_fd_ = -1;
+}
+
+void ProgramRun::pump(int timeout_ms) {
+  pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
+  int n = poll(fds, 2, timeout_ms);
+  if (n <= 0) return;
+  char buffer[4096];
+  if (out_fd_ >= 0 && (fds[0].revents & (POLLIN | POLLHUP))) {
+    ssize_t r = read(out_fd_, buffer, sizeof buffer);
+    if (r > 0) {
+      output_.append(buffer, static_cast<std::size_t>(r));
+    } else if (r == 0) {
+      close(out_fd_);
+      out_fd_ = -1;
+    }
+  }
+  if (err_fd_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP))) {
+    ssize_t r = read(err_fd_, buffer, sizeof buffer);
+    if (r > 0) {
+      errors_.append(buffer, static_cast<std::size_t>(r));
+    } else if (r == 0) {
+      close(err_fd_);
+      err_fd_ = -1;
+    }
+  }
+}
+
+bool ProgramRun::expect(std::string_view text, milliseconds timeout) {
+  const auto deadline = steady_clock::now() + timeout;
+  for (;;) {
+    const std::size_t at = output_.find(text, matched_);
+    if (at != std::string::npos) {
+      matched_ = at + text.size();
+      return true;
+    }
+    if (out_fd_ < 0) return false;
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    if (left <= 0) return false;
+    pump(static_cast<int>(left));
+  }
+}
+
+std::optional<int> ProgramRun::wait_exit(milliseconds timeout) {
+  if (exited_) return exit_code_;
+  const auto deadline = steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      exited_ = true;
+      if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+      while (out_fd_ >= 0 || err_fd_ >= 0) pump(100);
+      return exit_code_;
+    }
+    if (steady_clock::now() >= deadline) return std::nullopt;
+    if (out_fd_ >= 0 || err_fd_ >= 0) {
+      pump(20);
+    } else {
+      usleep(10000);
+    }
+  }
+}
+
+const std::string& ProgramRun::output() {
+  pump(0);
+  return output_;
+}
+
+const std::string& ProgramRun::error_output() {
+  pump(0);
+  return errors_;
+}
+
+DoorFolder::DoorFolder() {
+  door_ = root_.file("door/");
+  host_ = root_.file("host/");
+  mkdir(door_.c_str(), 0755);
+  mkdir(host_.c_str(), 0755);
+  if (symlink(KRAM_BINARY, program().c_str()) != 0) throw std::runtime_error("symlink failed");
+}
+
+void DoorFolder::write_config(std::string_view plays, std::string_view news) {
+  write_file(door_ + "KRAM.CFG",
+             host_ + "\r\n" + std::string(plays) + "\r\n" + std::string(news) + "\r\n");
+}
+
+void DoorFolder::write_info(int node, const std::initializer_list<std::string_view>& lines) {
+  write_file(host_ + "INFO." + std::to_string(node), info_file(lines));
+}
+
+RunOptions DoorFolder::options(int node) const {
+  RunOptions o;
+  o.program = program();
+  o.arguments = {"/N:" + std::to_string(node)};
+  return o;
+}
+
+std::string standard_info(std::string_view name, std::string_view bones, std::string_view factor) {
+  std::string out;
+  auto line = [&](std::string_view text) {
+    out.append(text);
+    out.append("\r\n");
+  };
+  line("3");       // 1 note file number
+  line(factor);    // 2 price factor
+  line("1");       // 3 in-heat item listed
+  line(name);      // 4 name
+  line(name);      // 5 name line
+  line("0");       // 6 graphics mode
+  line(bones);     // 7 bones
+  for (int n = 8; n <= 37; ++n) line(n == 26 ? "0" : "0");
+  line("2.02");    // 38 host version
+  line("0");       // 39 jump flag
+  return out;
+}
+
+}  // namespace kram::testing

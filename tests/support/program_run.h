@@ -1,0 +1,81 @@
+// Drives the built kram as a caller would: keys written to its standard input (or to the
+// far end of a socket handed in as its line), output read back and waited on.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kram::testing {
+
+struct RunOptions {
+  std::string program;                 // path given as argv[0]
+  std::vector<std::string> arguments;  // after argv[0]
+  std::string working_dir;             // empty: the test's own
+  int line_fd = -1;    // when >= 0: handed to the program under the same number
+  bool stdin_pipe = true;  // false: standard input is /dev/null
+  std::vector<std::string> environment;  // added to the test's environment ("NAME=value")
+};
+
+class ProgramRun {
+ public:
+  explicit ProgramRun(const RunOptions& options);
+  ~ProgramRun();  // kills the program if it still runs
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Keys to the program's standard input.
+  void send(std::string_view keys);
+  void close_input();
+  // Reads output until text appears after the point the last expect matched (or the start);
+  // true when it did within the timeout.
+  bool expect(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits for the end; the exit code, or nothing when it did not end in time (or by a signal).
+  std::optional<int> wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Everything the program wrote to standard output so far.
+  const std::string& output();
+  const std::string& error_output();
+  int pid() const { return pid_; }
+
+ private:
+  void pump(int timeout_ms);
+  int pid_ = -1;
+  int in_fd_ = -1;
+  int out_fd_ = -1;
+  int err_fd_ = -1;
+  std::string output_;
+  std::string errors_;
+  std::size_t matched_ = 0;
+  std::optional<int> exit_code_;
+  bool exited_ = false;
+};
+
+// A door folder with the program linked in and a host folder beside it:
+//   <root>/door/kram, <root>/door/KRAM.CFG, <root>/host/
+class DoorFolder {
+ public:
+  DoorFolder();
+  const std::string& door() const { return door_; }   // ends with '/'
+  const std::string& host() const { return host_; }   // ends with '/'
+  std::string program() const { return door_ + "kram"; }
+  // KRAM.CFG: host folder, visits per day, news switch.
+  void write_config(std::string_view plays = "4", std::string_view news = "1");
+  void write_info(int node, const std::initializer_list<std::string_view>& lines);
+  RunOptions options(int node) const;
+
+ private:
+  TempDir root_;
+  std::string door_;
+  std::string host_;
+};
+
+// A player information file for node lines: 1 note number, 2 price factor, 3 heat listed,
+// 4 name, 5 name line, 6 graphics, 7 bones, held counts all 0, version 2.02, jump 0.
+std::string standard_info(std::string_view name = "Rex", std::string_view bones = "5000",
+                          std::string_view factor = "1");
+
+}  // namespace kram::testing
