@@ -50,6 +50,8 @@ void kit_set_status_text(std::string_view text) {
 const std::string& kit_program_name() { return doorkit::kit_settings().program_name; }
 const std::string& kit_caller_name() { return kit_state().caller_name; }
 
+bool kit_started() { return kit_state().started; }
+
 void kit_start() { ensure_started(); }
 
 void kit_detect_terminal(std::int16_t) { ensure_started(); }

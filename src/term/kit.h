@@ -23,6 +23,10 @@ void kit_set_inactivity_timeout(int seconds);  // 0: off
 void kit_set_colour_delimiter(char delimiter);
 void kit_set_status_text(std::string_view text);  // at most 79 characters kept
 
+// Whether kit_start has run: before it only the local console hears the program, and a wait
+// for a held file must not start the kit with its settings still unset.
+bool kit_started();
+
 // What the module reads back.
 const std::string& kit_program_name();
 const std::string& kit_caller_name();
