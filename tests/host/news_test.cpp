@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/expected_report.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
 #include "visit/visit_state.h"
@@ -14,8 +15,7 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-const std::string kMessage =
-    std::string("`9") + "Rex" + "`$ bought" + " `@1" + "`%" + " agility point";
+const std::string kMessage = testing::expected_agility_message("Rex", "`$ bought");
 const std::string kLine = "`!" + kMessage + "`0 in `$" + "Scruffy's VEDIDAD AZER" + "`!!";
 // 28 blanks, then three groups of "`@", three hyphens and "`$", joined by colons.
 const std::string kRuleLine = std::string(28, ' ') + "`@---`$" + ":" + "`@---`$" + ":" + "`@---`$";
@@ -39,7 +39,7 @@ class NewsFile : public ::testing::Test {
 };
 
 TEST_F(NewsFile, AppendsTwoCrLfLinesRightAfterWhatIsThere) {
-  const std::string item = kLine + "\r\n" + kRuleLine + "\r\n";
+  const std::string item = testing::expected_news_item(kMessage);
   struct Case {
     const char* existing;  // nullptr: no file
     bool created_on_low_nodes;
@@ -71,8 +71,7 @@ TEST_F(NewsFile, TwoPostsGiveLineRuleLineRule) {
   post_news("first");
   post_news("second");
   EXPECT_EQ(read_file(host.file("KNL.NWS")),
-            "`!first`0 in `$Scruffy's VEDIDAD AZER`!!\r\n" + kRuleLine + "\r\n" +
-                "`!second`0 in `$Scruffy's VEDIDAD AZER`!!\r\n" + kRuleLine + "\r\n");
+            testing::expected_news_item("first") + testing::expected_news_item("second"));
 }
 
 }  // namespace

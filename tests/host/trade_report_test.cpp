@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/expected_report.h"
 #include "support/captured_kit.h"
 #include "support/program_run.h"
 #include "support/screen.h"
@@ -13,47 +14,19 @@ namespace kram {
 namespace {
 using testing::attr_trace;
 using testing::CapturedKit;
+using testing::expected_agility_message;
+using testing::expected_news_item;
+using testing::expected_note_record;
 using testing::file_exists;
+using testing::kExpectedFirstHeading;
 using testing::read_file;
 using testing::standard_info;
 using testing::TempDir;
 using testing::write_file;
 
-// "`n", "`@", thirteen groups of three hyphens joined by colons, "`n".
-std::string rule_text() {
-  std::string rule = "`n`@";
-  for (int i = 0; i < 13; ++i) rule += i == 0 ? "---" : ":---";
-  return rule + "`n";
-}
-
-// A note record laid out field by field: reserved 0 at 0 (2 bytes), item change at 2, bones
-// change at 18, third change at 34 (16 bytes each), heading and rule at 50 (165 bytes),
-// message at 215 (500 bytes); every byte after a text is zero.
-std::string expected_record(std::string_view item, std::string_view bones, std::string_view heading,
-                            std::string_view message) {
-  std::string record(715, '\0');
-  auto put = [&](std::size_t offset, std::size_t size, std::string_view text) {
-    EXPECT_LT(text.size(), size);
-    record.replace(offset, text.size(), text);
-  };
-  put(2, 16, item);
-  put(18, 16, bones);
-  put(34, 16, "0");
-  put(50, 165, std::string(heading) + rule_text());
-  put(215, 500, message);
-  return record;
-}
-
-constexpr std::string_view kFirstHeading = "Scruffy's VEDIDAD AZER`%: NEWS FLASH!";
-const std::string kBoughtMessage =
-    std::string("`9") + "Rex" + "`$ bought" + " `@1" + "`%" + " agility point";
-const std::string kSoldMessage =
-    std::string("`9") + "Rex" + "`0 sold" + " `@1" + "`%" + " agility point";
-
-std::string news_item(const std::string& message) {
-  return "`!" + message + "`0 in `$" + "Scruffy's VEDIDAD AZER" + "`!!\r\n" + std::string(28, ' ') +
-         "`@---`$:`@---`$:`@---`$\r\n";
-}
+const std::string kBoughtMessage = expected_agility_message("Rex", "`$ bought");
+const std::string kSoldMessage = expected_agility_message("Rex", "`0 sold");
+constexpr std::string_view kFirstHeading = kExpectedFirstHeading;
 
 class TradeReport : public ::testing::Test {
  protected:
@@ -81,17 +54,18 @@ class TradeReport : public ::testing::Test {
 TEST_F(TradeReport, PurchaseThenSaleWriteTheHostsRecordsAndNews) {
   buy_agility(4850);
   const std::string first =
-      expected_record("`a1", "`G-150", kFirstHeading, kBoughtMessage + "!  `n");
+      expected_note_record("`a1", "`G-150", kFirstHeading, kBoughtMessage + "!  `n");
   EXPECT_EQ(read_file(host.file("NOTE.3")), first);
-  EXPECT_EQ(read_file(host.file("KNL.NWS")), news_item(kBoughtMessage));
+  EXPECT_EQ(read_file(host.file("KNL.NWS")), expected_news_item(kBoughtMessage));
 
   // Line 7 still says 5000: the bones code is the change of the whole visit.
   sell_agility(4925);
-  const std::string second = expected_record("`a-1", "`G-75", "``", kSoldMessage + "!  `n");
+  const std::string second = expected_note_record("`a-1", "`G-75", "``", kSoldMessage + "!  `n");
   const std::string notes = read_file(host.file("NOTE.3"));
   EXPECT_EQ(notes.size(), 1430u);
   EXPECT_EQ(notes, first + second);
-  EXPECT_EQ(read_file(host.file("KNL.NWS")), news_item(kBoughtMessage) + news_item(kSoldMessage));
+  EXPECT_EQ(read_file(host.file("KNL.NWS")),
+            expected_news_item(kBoughtMessage) + expected_news_item(kSoldMessage));
 }
 
 TEST_F(TradeReport, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
@@ -124,7 +98,7 @@ TEST_F(TradeReport, UsesTheStartOfTheVisitWhenTheInfoFileCannotBeReadNow) {
   std::remove(host.file("INFO.0").c_str());
   buy_agility(4850);
   EXPECT_EQ(read_file(host.file("NOTE.3")),
-            expected_record("`a1", "`G-150", kFirstHeading, kBoughtMessage + "!  `n"));
+            expected_note_record("`a1", "`G-150", kFirstHeading, kBoughtMessage + "!  `n"));
   EXPECT_FALSE(file_exists(host.file("NOTE.0")));
 }
 
@@ -141,9 +115,9 @@ TEST_F(TradeReport, ReadsTheFileWhenItCanAndTheReadersFallbacksWithoutAStart) {
   std::remove(host.file("INFO.0").c_str());
   CapturedKit own("k");
   buy_agility(4850);
-  EXPECT_EQ(
-      read_file(host.file("NOTE.0")),
-      expected_record("`a1", "`G4850", kFirstHeading, "`90`$ bought `@1`% agility point!  `n"));
+  EXPECT_EQ(read_file(host.file("NOTE.0")),
+            expected_note_record("`a1", "`G4850", kFirstHeading,
+                                 "`90`$ bought `@1`% agility point!  `n"));
 }
 
 TEST_F(TradeReport, NoteNumberIsTheLow16BitsOfLineOne) {
@@ -170,8 +144,8 @@ TEST_F(TradeReport, ACountAboveOneGivesThePluralAndTheSignedCount) {
   report_trade(6, 2, 0, "`0 sold");
   const std::string notes = read_file(host.file("NOTE.3"));
   ASSERT_EQ(notes.size(), 715u);
-  EXPECT_EQ(notes, expected_record("`L-2", "`G100", kFirstHeading,
-                                   "`9Rex`0 sold `@2`% liver snacks!  `n"));
+  EXPECT_EQ(notes, expected_note_record("`L-2", "`G100", kFirstHeading,
+                                        "`9Rex`0 sold `@2`% liver snacks!  `n"));
 }
 
 TEST(ChangeCode, EveryKindGainedAndGivenUp) {
