@@ -5,17 +5,21 @@
 #include <limits>
 #include <optional>
 
+#include "host/note_record.h"
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
+#include "support/temp_dir.h"
 #include "term/kit.h"
 
 namespace kram {
 namespace {
 using testing::attr_trace;
 using testing::CapturedKit;
+using testing::read_file;
 using testing::Screen;
 using testing::ShopTest;
+using testing::TempDir;
 using testing::Trace;
 
 constexpr std::int32_t kMaxBones = std::numeric_limits<std::int32_t>::max();
@@ -297,6 +301,50 @@ TEST_F(TradeItem, EveryListedHeldKindMovesItsOwnSlot) {
     EXPECT_EQ(v.holdings, (std::array<std::int16_t, 9>{})) << kinds[slot];
     EXPECT_EQ(v.bones_in_paw, 100000 - 150 + 75);
   }
+}
+
+// The report works out the host's bones change from bones_in_paw, so the change it writes to
+// the note shows whether the bones were changed before it ran (and capped where they were).
+std::vector<NoteRecord> notes(const TempDir& host) {
+  const std::string bytes = read_file(host.file("NOTE.3"));
+  std::vector<NoteRecord> out;
+  for (std::size_t at = 0; at + kNoteRecordSize <= bytes.size(); at += kNoteRecordSize) {
+    out.push_back(decode_note_record(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
+  }
+  return out;
+}
+
+TEST_F(TradeItem, ReportSeesTheBonesAfterEachTrade) {
+  write_info({{7, "5000"}});
+  VisitState& v = visit_state();
+  v.bones_in_paw = 5000;
+  v.holdings[1] = 1;
+  {
+    CapturedKit kit("kk");
+    trade_item(kForSale, 150, 0);
+    trade_item(kWanted, 300, 6);
+  }
+  const auto written = notes(host());
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].item_change, "`a1");
+  EXPECT_EQ(written[0].bones_change, "`G-150");
+  EXPECT_EQ(written[1].item_change, "`L-1");
+  EXPECT_EQ(written[1].bones_change, "`G0");
+}
+
+TEST_F(TradeItem, SaleThatWouldPassTheTopCapsTheBonesAndTheReportAgrees) {
+  write_info({{7, "2147483000"}});
+  VisitState& v = visit_state();
+  v.bones_in_paw = 2147483000;
+  v.holdings[8] = 1;
+  {
+    CapturedKit kit("k");
+    trade_item(kWanted, 1350, 17);  // pays 675
+  }
+  EXPECT_EQ(v.bones_in_paw, kMaxBones);
+  const auto written = notes(host());
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].bones_change, "`G647");
 }
 
 }  // namespace
