@@ -1,6 +1,30 @@
 #include "term/rip_scene.h"
 
-// Replaced by the RIP scene work.
+#include <cstdio>
+
+#include "host/player_info.h"
+#include "term/kit.h"
+
 namespace kram {
-void show_rip_scene(std::string_view) {}
+namespace {
+
+constexpr int kRipGraphicsMode = 2;
+constexpr std::size_t kLongestTitle = 16;
+
+constexpr const char* kSceneText1 =
+    "\n\r!|*|1K|w0005270T10|1B00000000LC0200000F080700000007000000|1U0202HP0Z0000\n\r";
+constexpr const char* kSceneText2 = "!|1U026THP9N0000|W0|c00|Y03000300|@7304%.*s|#|#|#\n\r";
+
+}  // namespace
+
+void show_rip_scene(std::string_view title) {
+  if (info_int(6) != kRipGraphicsMode) return;
+  kit_show(kSceneText1);
+  // A longer title is cut rather than letting the buffer cut the command's end.
+  const int shown = static_cast<int>(title.size() < kLongestTitle ? title.size() : kLongestTitle);
+  char scene[64];
+  std::snprintf(scene, sizeof scene, kSceneText2, shown, title.data());
+  kit_show(scene);
+}
+
 }  // namespace kram

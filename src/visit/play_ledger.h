@@ -4,13 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace kram {
-
-class SharedFile;
 
 inline constexpr std::size_t kLedgerRecordSize = 41;
 inline constexpr std::size_t kLedgerNameSize = 37;  // at most 36 characters, zero-filled
@@ -21,17 +17,38 @@ struct LedgerRecord {
   std::int16_t plays_today = 0;
 };
 
+// The name cut at 36 characters (or at a NUL byte), the rest of the field zero.
 LedgerRecord make_ledger_record(std::string_view name, int day_of_month, int plays);
 std::array<unsigned char, kLedgerRecordSize> encode_ledger_record(const LedgerRecord& record);
-LedgerRecord decode_ledger_record(const unsigned char* bytes);
+LedgerRecord decode_ledger_record(const unsigned char* bytes);  // kLedgerRecordSize bytes
 // Names compared whole, without regard to the case of a to z.
 bool ledger_names_match(const LedgerRecord& a, const LedgerRecord& b);
 
-// 0: the caller may play, the visit counted; 1: the day's visits are used up.
+// The first whole record of the ledger's bytes from `from` on (counting from 1) whose name
+// matches the current record's, or 0. A torn last record is not compared.
+int find_ledger_record(std::string_view ledger, const LedgerRecord& current, int from);
+
+// What one visit does to the ledger, decided from the bytes it holds while it is held.
+struct LedgerUpdate {
+  enum class Write {
+    None,     // the day's visits are used up: the file stays as it is
+    Restart,  // another day's (or an empty) ledger: the current record becomes its only one
+    Append,   // the caller's first visit today: the current record goes at `offset`
+    Update,   // a later visit: `record` (the stored one, counted) is written back at `offset`
+  };
+  Write write = Write::None;
+  std::int64_t offset = 0;  // Append: the last whole-record boundary, cutting a torn tail
+  LedgerRecord record;
+  int result = 0;  // what check_play_ledger returns
+};
+LedgerUpdate plan_ledger_visit(std::string_view ledger, const LedgerRecord& current,
+                               std::int16_t plays_per_day);
+
+// 0: the caller may play, the visit counted; 1: the day's visits are used up. The ledger is
+// held from its first read to its last write, so nodes checking at once never undo each other.
 int check_play_ledger();
-void restart_ledger(SharedFile& file, const LedgerRecord& current);
-// The first record from `from` on (counting from 1) whose name matches, or 0.
-int find_ledger_record(SharedFile& file, const LedgerRecord& current, int from);
-void append_ledger_record(SharedFile& file, const LedgerRecord& current);
+// Creates KRAM.DAT anew (or empties it) with the current record as its only record; used
+// when the ledger cannot be held for the check.
+void restart_ledger(const LedgerRecord& current);
 
 }  // namespace kram

@@ -1,7 +1,111 @@
 #include "visit/title_screens.h"
 
-// Placeholder until the title and farewell screens land.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "term/display.h"
+#include "term/kit.h"
+
 namespace kram {
-void show_title_screen() {}
-void show_farewell_screen() {}
+namespace {
+
+constexpr std::uint8_t kBoxIndent = 19;
+constexpr int kBoxInside = 40;
+
+// Code page 437 double-line box characters.
+constexpr char kTopLeft = '\xc9';
+constexpr char kHorizontal = '\xcd';
+constexpr char kTopRight = '\xbb';
+constexpr char kVertical = '\xba';
+constexpr char kBottomLeft = '\xc8';
+constexpr char kBottomRight = '\xbc';
+
+void show_edge(char left, char right) {
+  kit_repeat(' ', kBoxIndent);
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(left);
+  kit_repeat(kHorizontal, kBoxInside);
+  kit_put_char(right);
+  kit_set_colour(kBlack, kBlack);
+}
+
+// The odd blank of an odd-length title goes to the left. A title wider than the box (never
+// the module's own) gets no gaps rather than a wrapped-around count.
+void show_centred_title(const std::string& title) {
+  const int length = static_cast<int>(title.size());
+  const int left = length > kBoxInside ? 0 : kBoxInside / 2 - length / 2;
+  const int right = length > kBoxInside ? 0 : kBoxInside - length - left;
+  kit_repeat(' ', static_cast<std::uint8_t>(left));
+  kit_show(title);
+  kit_repeat(' ', static_cast<std::uint8_t>(right));
+}
+
+}  // namespace
+
+void show_title_screen() {
+  kit_show("\n\r\n\r\n\r\n\r");
+  show_edge(kTopLeft, kTopRight);
+  kit_show("\n\r");
+
+  kit_repeat(' ', kBoxIndent);
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(kVertical);
+  kit_set_colour(kLightGreen, kBlack);
+  kit_repeat(' ', kBoxInside);
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(kVertical);
+  kit_set_colour(kBlack, kBlack);
+  kit_show("\n\r");
+
+  kit_repeat(' ', kBoxIndent);
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(kVertical);
+  kit_set_colour(kLightGreen, kBlack);
+  show_centred_title(kit_program_name());
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(kVertical);
+  kit_set_colour(kBlack, kBlack);
+  kit_show("\n\r");
+
+  kit_repeat(' ', kBoxIndent);
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(kVertical);
+  kit_repeat(' ', kBoxInside);
+  kit_put_char(kVertical);
+  kit_set_colour(kBlack, kBlack);
+  kit_show("\n\r");
+
+  show_edge(kBottomLeft, kBottomRight);
+  kit_show("\n\r\n\r");
+
+  kit_set_colour(kLightCyan, kBlack);
+  kit_repeat(' ', 38);
+  kit_show("\n\r\n\r");
+
+  // Keys typed while the box was drawn are not the answer to the prompt.
+  kit_flush_input();
+  wait_paw_key();
+  kit_set_colour(kYellow, kBlack);
+}
+
+void show_farewell_screen() {
+  kit_show("\n\r\n\r\n\r\n\r");
+  kit_set_colour(kLightCyan, kBlack);
+  kit_repeat(' ', kBoxIndent);
+  kit_show(kit_program_name());
+  kit_show("\n\r");
+  kit_show("\n\r\n\r\n\r");
+  kit_set_colour(kLightCyan, kBlack);
+  kit_repeat(' ', 23);
+  kit_show("Now returning to: ");
+  kit_set_colour(kLightRed, kDarkGrey);  // background 8: blinking on black
+  kit_show("Kennelia\n\r\n\r");
+  kit_show("\n\r\n\r\n\r\n\r");
+  kit_sleep(2000);
+  kit_set_colour(kLightCyan, kBlack);
+  // Whatever was typed during the pause must not reach the host game's first prompt.
+  kit_flush_input();
+}
+
 }  // namespace kram

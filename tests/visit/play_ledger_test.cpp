@@ -1,0 +1,322 @@
+#include "visit/play_ledger.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "doorkit/clock.h"
+#include "host/shared_file.h"
+#include "support/captured_kit.h"
+#include "support/temp_dir.h"
+#include "visit/visit_state.h"
+
+namespace kram {
+namespace {
+using testing::CapturedKit;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr int kToday = 15;
+
+// One record as the ledger lays it out: the name zero-filled to 37 bytes, then the day of the
+// month and the visit count, each 16-bit little-endian.
+std::string rec(std::string_view name, int day, int plays) {
+  std::string bytes(name.substr(0, 36));
+  bytes.resize(37, '\0');
+  for (int value : {day, plays}) {
+    bytes.push_back(static_cast<char>(value & 0xff));
+    bytes.push_back(static_cast<char>((value >> 8) & 0xff));
+  }
+  return bytes;
+}
+
+std::string encoded(const LedgerRecord& record) {
+  const auto bytes = encode_ledger_record(record);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(LedgerRecord, EncodesTheFortyOneByteLayout) {
+  EXPECT_EQ(encoded(make_ledger_record("Tester", 31, 2)), rec("Tester", 31, 2));
+  EXPECT_EQ(encoded(make_ledger_record("", 1, 1)), rec("", 1, 1));
+  EXPECT_EQ(encoded(make_ledger_record("x", -2, 300)),
+            std::string("x") + std::string(36, '\0') + "\xfe\xff\x2c\x01");
+  // At most 36 characters: byte 36 stays zero; a NUL ends the name.
+  const std::string long_name(40, 'N');
+  EXPECT_EQ(encoded(make_ledger_record(long_name, 9, 1)), rec(std::string(36, 'N'), 9, 1));
+  EXPECT_EQ(encoded(make_ledger_record(std::string("ab\0cd", 5), 9, 1)), rec("ab", 9, 1));
+}
+
+TEST(LedgerRecord, DecodesWhatIsStoredWithSignedCounts) {
+  std::string bytes = rec("Alice", 0, 0);
+  bytes.replace(37, 4, "\x10\x00\xff\xff", 4);
+  bytes[20] = 'j';  // junk after the name's end survives a rewrite unchanged
+  const LedgerRecord record =
+      decode_ledger_record(reinterpret_cast<const unsigned char*>(bytes.data()));
+  EXPECT_EQ(record.day_of_month, 16);
+  EXPECT_EQ(record.plays_today, -1);
+  EXPECT_EQ(encoded(record), bytes);
+}
+
+TEST(LedgerRecord, NamesMatchWholeIgnoringTheCaseOfLettersOnly) {
+  struct Case {
+    std::string stored, caller;
+    bool match;
+  } cases[] = {
+      {"Tester", "Tester", true},
+      {"TESTER", "tester", true},
+      {"tEsTeR", "TeStEr", true},
+      {"Test", "Tester", false},
+      {"Tester", "Test", false},
+      {"Tester ", "Tester", false},
+      {"\x8e"
+       "bc",
+       "\x84"
+       "bc",
+       false},                // CP437 A-umlaut and a-umlaut are other letters
+      {"[x]", "{x}", false},  // '[' and '{' differ by the case bit but are no letters
+      {"@", "`", false},
+      {"", "", true},
+      {std::string(36, 'Z'), std::string(36, 'z'), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        ledger_names_match(make_ledger_record(c.stored, 1, 1), make_ledger_record(c.caller, 1, 1)),
+        c.match)
+        << c.stored << " / " << c.caller;
+  }
+  // A stored name that fills all 37 bytes is never the caller's (at most 36 characters).
+  LedgerRecord full = make_ledger_record(std::string(36, 'Z'), 1, 1);
+  full.player_name[36] = 'Z';
+  EXPECT_FALSE(ledger_names_match(full, make_ledger_record(std::string(36, 'Z'), 1, 1)));
+}
+
+TEST(LedgerRecord, FindsTheFirstWholeRecordFromTheGivenOne) {
+  const LedgerRecord tester = make_ledger_record("tester", kToday, 1);
+  const std::string two = rec("Alice", 15, 1) + rec("TESTER", 15, 3) + rec("Tester", 15, 1);
+  EXPECT_EQ(find_ledger_record(two, tester, 1), 2);
+  EXPECT_EQ(find_ledger_record(two, tester, 3), 3);
+  EXPECT_EQ(find_ledger_record(two, tester, 4), 0);
+  EXPECT_EQ(find_ledger_record("", tester, 1), 0);
+  // A torn last record is not compared, even when its name is the caller's.
+  const std::string torn = rec("Alice", 15, 1) + rec("tester", 15, 1).substr(0, 40);
+  EXPECT_EQ(find_ledger_record(torn, tester, 1), 0);
+}
+
+// The check against real files: each case starts from a ledger (or none), lets one caller
+// visit and looks at the file's bytes afterwards.
+class PlayLedgerFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_visit_state();
+    visit_state().ledger_path = dir_.file("KRAM.DAT");
+    clock_.day_of_month = [] { return kToday; };
+    doorkit::set_clock_for_test(&clock_);
+  }
+  void TearDown() override {
+    doorkit::set_clock_for_test(nullptr);
+    reset_visit_state();
+  }
+  int visit(const std::string& caller, int plays_per_day, int node) {
+    VisitState& v = visit_state();
+    v.plays_per_day = static_cast<std::int16_t>(plays_per_day);
+    v.node_number = static_cast<std::int16_t>(node);
+    CapturedKit kit("", doorkit::TerminalKind::Ansi, caller);
+    kit.stay_connected();
+    return check_play_ledger();
+  }
+  std::string ledger() const { return read_file(visit_state().ledger_path); }
+
+  TempDir dir_;
+  doorkit::ClockSource clock_;
+};
+
+TEST_F(PlayLedgerFile, EdgeCasesLeaveTheDocumentedBytes) {
+  const std::string long_name = "Sir Barksalot of the Very Long Name Kennels";  // 42 characters
+  struct Case {
+    const char* what;
+    bool exists;
+    std::string before;
+    std::string caller;
+    int plays_per_day;
+    int result;
+    std::string after;
+  } cases[] = {
+      {"no ledger yet", false, "", "Tester", 2, 0, rec("Tester", 15, 1)},
+      {"yesterday's ledger", true, rec("Alice", 14, 3) + rec("Tester", 14, 1), "Tester", 2, 0,
+       rec("Tester", 15, 1)},
+      {"today's ledger without the caller", true, rec("Alice", 15, 2), "Tester", 2, 0,
+       rec("Alice", 15, 2) + rec("Tester", 15, 1)},
+      {"the caller at 1 of 2", true, rec("Alice", 15, 1) + rec("Tester", 15, 1), "Tester", 2, 0,
+       rec("Alice", 15, 1) + rec("Tester", 15, 2)},
+      {"the caller at 2 of 2", true, rec("Alice", 15, 1) + rec("Tester", 15, 2), "Tester", 2, 1,
+       rec("Alice", 15, 1) + rec("Tester", 15, 2)},
+      {"other letter case, stored name kept", true, rec("tESTER", 15, 1), "Tester", 3, 0,
+       rec("tESTER", 15, 2)},
+      {"an empty ledger", true, "", "Tester", 2, 0, rec("Tester", 15, 1)},
+      {"a torn first record", true, rec("Alice", 15, 1).substr(0, 20), "Tester", 2, 0,
+       rec("Tester", 15, 1)},
+      {"a torn last record is cut by the append", true,
+       rec("Alice", 15, 1) + rec("Tester", 15, 1).substr(0, 30), "Tester", 2, 0,
+       rec("Alice", 15, 1) + rec("Tester", 15, 1)},
+      {"a torn last record behind the caller", true,
+       rec("Tester", 15, 1) + rec("Bob", 15, 1).substr(0, 5), "Tester", 2, 0,
+       rec("Tester", 15, 2) + rec("Bob", 15, 1).substr(0, 5)},
+      {"a negative limit still allows the first visit", true, rec("Alice", 15, 1), "Tester", -3, 0,
+       rec("Alice", 15, 1) + rec("Tester", 15, 1)},
+      {"a negative limit refuses the second", true, rec("Tester", 15, 1), "Tester", -3, 1,
+       rec("Tester", 15, 1)},
+      {"the first of two records counts", true, rec("Tester", 15, 2) + rec("tester", 15, 1),
+       "Tester", 2, 1, rec("Tester", 15, 2) + rec("tester", 15, 1)},
+      {"a longer name is kept and found by its 36 characters", true, rec(long_name, 15, 1),
+       long_name, 4, 0, rec(long_name, 15, 2)},
+      {"a name that only begins like the caller's", true, rec("Test", 15, 1), "Tester", 2, 0,
+       rec("Test", 15, 1) + rec("Tester", 15, 1)},
+  };
+  for (int node : {0, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " on node " + std::to_string(node));
+      std::remove(visit_state().ledger_path.c_str());
+      if (c.exists) write_file(visit_state().ledger_path, c.before);
+      EXPECT_EQ(visit(c.caller, c.plays_per_day, node), c.result);
+      EXPECT_EQ(ledger(), c.after);
+    }
+  }
+}
+
+TEST_F(PlayLedgerFile, CountsEachVisitUpToTheLimitFromTheSecondOn) {
+  struct Case {
+    int plays_per_day;
+    std::vector<int> results;  // five visits in a row
+    int last_count;
+  } cases[] = {{2, {0, 0, 1, 1, 1}, 2},
+               {1, {0, 1, 1, 1, 1}, 1},
+               {4, {0, 0, 0, 0, 1}, 4},
+               {0, {0, 1, 1, 1, 1}, 1},
+               {-1, {0, 1, 1, 1, 1}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plays_per_day);
+    std::remove(visit_state().ledger_path.c_str());
+    std::vector<int> results;
+    for (int i = 0; i < 5; ++i) results.push_back(visit("Tester", c.plays_per_day, 2));
+    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(ledger(), rec("Tester", 15, c.last_count));
+  }
+}
+
+TEST_F(PlayLedgerFile, AnUnopenableLedgerAllowsTheVisit) {
+  visit_state().ledger_path = dir_.file("no-such-folder/KRAM.DAT");
+  EXPECT_EQ(visit("Tester", 1, 0), 0);
+  EXPECT_EQ(visit("Tester", 1, 2), 0);
+  EXPECT_FALSE(testing::file_exists(visit_state().ledger_path));
+}
+
+// Starts a process that holds path exclusively (as another node) until the returned pipe's
+// write end is closed; returns once the hold is taken.
+struct Holder {
+  pid_t pid;
+  int release;
+};
+Holder hold_elsewhere(const std::string& path) {
+  int ready[2], release[2];
+  if (pipe(ready) != 0 || pipe(release) != 0) ADD_FAILURE() << "pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    close(release[1]);
+    visit_state().node_number = 9;
+    std::optional<SharedFile> held = shared_open(path, "r+b");
+    const char answer = held ? 'y' : 'n';
+    if (write(ready[1], &answer, 1) != 1) _exit(1);
+    char c;
+    while (read(release[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char answer = 'n';
+  EXPECT_EQ(read(ready[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y');
+  close(ready[0]);
+  return {pid, release[1]};
+}
+
+TEST_F(PlayLedgerFile, ALedgerHeldBeyondTheWaitAllowsTheVisitAndStaysUntouched) {
+  // Every reading of the calendar clock is a second later, so the 20-second wait ends soon.
+  std::int64_t seconds = 1000;
+  clock_.seconds = [&seconds] { return seconds++; };
+  const std::string before = rec("Tester", 15, 2);
+  write_file(visit_state().ledger_path, before);
+  const Holder holder = hold_elsewhere(visit_state().ledger_path);
+  EXPECT_EQ(visit("Tester", 2, 3), 0);
+  close(holder.release);
+  int status = 0;
+  waitpid(holder.pid, &status, 0);
+  EXPECT_EQ(ledger(), before);
+}
+
+// Many nodes making their first visit of a new day at the same moment: each must end up with
+// exactly one record of today, whoever restarts the ledger and whoever appends.
+TEST_F(PlayLedgerFile, NodesVisitingAtOnceEachKeepTheirRecord) {
+  constexpr int kNodes = 20;
+  std::set<std::string> expected;
+  for (int i = 0; i < kNodes; ++i) expected.insert(rec("Player " + std::to_string(i + 2), 15, 1));
+  const std::string yesterday =
+      rec("Player 2", 14, 3) + rec("Somebody", 14, 1) + rec("Player 9", 14, 2);
+  for (bool ledger_exists : {true, false}) {
+    SCOPED_TRACE(ledger_exists ? "yesterday's ledger" : "no ledger");
+    std::remove(visit_state().ledger_path.c_str());
+    if (ledger_exists) write_file(visit_state().ledger_path, yesterday);
+    int barrier[2];
+    ASSERT_EQ(pipe(barrier), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kNodes; ++i) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(barrier[1]);
+        int code = 90;
+        try {
+          const int node = i + 2;
+          VisitState& v = visit_state();
+          v.node_number = static_cast<std::int16_t>(node);
+          v.plays_per_day = 1;
+          CapturedKit kit("", doorkit::TerminalKind::Ansi, "Player " + std::to_string(node));
+          kit.stay_connected();
+          char c;
+          while (read(barrier[0], &c, 1) > 0) {
+          }
+          code = check_play_ledger();
+        } catch (...) {
+          code = 91;
+        }
+        _exit(code);
+      }
+      children.push_back(pid);
+    }
+    close(barrier[0]);
+    close(barrier[1]);  // every node starts now
+    for (pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::string after = ledger();
+    ASSERT_EQ(after.size(), kNodes * kLedgerRecordSize);
+    std::set<std::string> records;
+    for (std::size_t at = 0; at < after.size(); at += kLedgerRecordSize) {
+      records.insert(after.substr(at, kLedgerRecordSize));
+    }
+    EXPECT_EQ(records, expected);
+  }
+}
+
+}  // namespace
+}  // namespace kram

@@ -1,0 +1,96 @@
+#include "visit/title_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "support/captured_kit.h"
+#include "support/screen.h"
+#include "term/kit.h"
+
+namespace kram {
+namespace {
+using testing::attr_trace;
+using testing::CapturedKit;
+using testing::Screen;
+
+std::string blanks(int n) {
+  return std::string(n, ' ');
+}
+std::string doubles(int n) {
+  return std::string(n, '\xcd');
+}
+
+TEST(TitleScreen, DrawsTheBoxAndWaitsForOneKey) {
+  CapturedKit kit("k");
+  show_title_screen();
+  const std::string indent = blanks(19);
+  const std::string expected = "\n\r\n\r\n\r\n\r" +                                      //
+                               indent + "{9}\xc9" + doubles(40) + "\xbb{0}\n\r" +        //
+                               indent + "{9}\xba{10}" + blanks(40) + "{9}\xba{0}\n\r" +  //
+                               indent + "{9}\xba{10}" + blanks(6) +
+                               "Scruffy's VEDIDAD AZER v.1.01" + blanks(5) +           //
+                               "{9}\xba{0}\n\r" +                                      //
+                               indent + "{9}\xba" + blanks(40) + "\xba{0}\n\r" +       //
+                               indent + "{9}\xc8" + doubles(40) + "\xbc{0}\n\r\n\r" +  //
+                               "{11}" + blanks(38) + "\n\r\n\r" +                      //
+                               "({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r";
+  EXPECT_EQ(attr_trace(kit.output()), expected);
+  EXPECT_EQ(kit.line().keys_left(), 0u);
+}
+
+TEST(TitleScreen, BoxRowsAreFortyTwoColumnsFromColumnTwenty) {
+  CapturedKit kit("k");
+  show_title_screen();
+  Screen screen;
+  screen.feed(kit.output());
+  const int title = screen.find_row("Scruffy's");
+  ASSERT_GE(title, 2);
+  for (int row = title - 2; row <= title + 2; ++row) {
+    SCOPED_TRACE(row);
+    const std::string text = screen.text(row);
+    ASSERT_EQ(text.size(), 19u + 42u);
+    EXPECT_EQ(text.substr(0, 19), blanks(19));
+    EXPECT_NE(text[19], ' ');
+    EXPECT_NE(text[60], ' ');
+    EXPECT_EQ(screen.cell(row, 19).attr, 9);
+    EXPECT_EQ(screen.cell(row, 60).attr, 9);
+  }
+  EXPECT_EQ(screen.text(title).substr(20, 40), "      Scruffy's VEDIDAD AZER v.1.01     ");
+  EXPECT_EQ(screen.cell(title, 26).attr, 10);
+  EXPECT_EQ(screen.attribute(), 14);  // yellow on black left current
+}
+
+TEST(TitleScreen, KeysTypedWhileDrawingDoNotAnswerThePrompt) {
+  CapturedKit kit("k");
+  kit.line().type_ahead("xy");
+  show_title_screen();
+  // The typed-ahead keys were discarded and the prompt took the caller's next key.
+  EXPECT_EQ(kit.line().keys_left(), 0u);
+  EXPECT_EQ(kit_get_key(false), 0);
+}
+
+TEST(FarewellScreen, ShowsTheWayBackPausesAndLeavesNoKeyPending) {
+  CapturedKit kit;
+  kit.line().type_ahead("q");
+  const auto start = std::chrono::steady_clock::now();
+  show_farewell_screen();
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  EXPECT_GE(took, 1950);
+  EXPECT_LT(took, 3000);
+  EXPECT_EQ(kit_get_key(false), 0);
+  EXPECT_EQ(kit.line().keys_left(), 0u);
+  // Light red on a blinking black: attribute 12 + 16 * 8; light cyan left current.
+  EXPECT_EQ(attr_trace(kit.output()),
+            "\n\r\n\r\n\r\n\r{11}" + blanks(19) + "Scruffy's VEDIDAD AZER v.1.01\n\r\n\r\n\r\n\r" +
+                blanks(23) + "Now returning to: {140}Kennelia" + "\n\r\n\r\n\r\n\r\n\r\n\r{11}");
+  Screen screen;
+  screen.feed(kit.output());
+  EXPECT_EQ(screen.attribute(), 11);
+}
+
+}  // namespace
+}  // namespace kram
