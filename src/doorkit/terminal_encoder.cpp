@@ -1,15 +1,42 @@
 #include "doorkit/terminal_encoder.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kram::doorkit {
 namespace {
+constexpr int kLineWidth = 80;
+
 // PC colour order to ANSI order: bits 0 and 2 swapped.
-int ansi_index(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+int ansi_index(int pc) {
+  return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
 
 void add_code(std::string& codes, int code) {
   if (!codes.empty()) codes.push_back(';');
   codes += std::to_string(code);
+}
+
+// From a reset (light grey on black, not bright, not blinking) to attr.
+std::string codes_after_reset(int attr) {
+  const int fg = attr & 7, bg = (attr >> 4) & 7;
+  std::string codes = "0";
+  if (attr & 8) add_code(codes, 1);
+  if (attr & 0x80) add_code(codes, 5);
+  if (fg != 7) add_code(codes, 30 + ansi_index(fg));
+  if (bg != 0) add_code(codes, 40 + ansi_index(bg));
+  return codes;
+}
+
+// Only what differs from cur; usable when attr keeps cur's bright and blink or adds them,
+// since ANSI-BBS terminals switch those off only with a reset.
+std::string codes_for_change(int cur, int attr) {
+  std::string codes;
+  if ((attr & 8) && !(cur & 8)) add_code(codes, 1);
+  if ((attr & 0x80) && !(cur & 0x80)) add_code(codes, 5);
+  if ((attr & 7) != (cur & 7)) add_code(codes, 30 + ansi_index(attr & 7));
+  if ((attr & 0x70) != (cur & 0x70)) add_code(codes, 40 + ansi_index((attr >> 4) & 7));
+  return codes;
 }
 }  // namespace
 
@@ -19,53 +46,40 @@ void TerminalEncoder::set_kind(TerminalKind kind) {
 }
 
 std::string TerminalEncoder::set_attribute(int attr) {
-  if (attr < 0) return {};
+  if (attr < 0 || kind_ == TerminalKind::Plain) return {};
   attr &= 0xff;
-  if (kind_ == TerminalKind::Plain) return {};
   if (attr == current_attr_) return {};
-  std::string out;
-  if (kind_ == TerminalKind::Avatar) {
-    out = {'\x16', '\x01', static_cast<char>(attr)};
-    current_attr_ = attr;
-    return out;
-  }
-  const int fg = attr & 7, bright = attr & 8, bg = (attr >> 4) & 7, blink = attr & 0x80;
-  std::string codes;
   const int cur = current_attr_;
-  if (cur < 0 || ((cur & 8) && !bright) || ((cur & 0x80) && !blink)) {
-    add_code(codes, 0);
-    if (bright) add_code(codes, 1);
-    if (blink) add_code(codes, 5);
-    if (fg != 7) add_code(codes, 30 + ansi_index(fg));
-    if (bg != 0) add_code(codes, 40 + ansi_index(bg));
-  } else {
-    if (bright && !(cur & 8)) add_code(codes, 1);
-    if (blink && !(cur & 0x80)) add_code(codes, 5);
-    if (fg != (cur & 7)) add_code(codes, 30 + ansi_index(fg));
-    if (bg != ((cur >> 4) & 7)) add_code(codes, 40 + ansi_index(bg));
-  }
   current_attr_ = attr;
-  if (codes.empty()) return {};
+  if (kind_ == TerminalKind::Avatar) return {'\x16', '\x01', static_cast<char>(attr)};
+  std::string codes = codes_after_reset(attr);
+  const bool needs_reset =
+      cur < 0 || ((cur & 8) && !(attr & 8)) || ((cur & 0x80) && !(attr & 0x80));
+  if (!needs_reset) {
+    // A reset may still be the shorter way, e.g. from cyan on blue back to light grey.
+    std::string change = codes_for_change(cur, attr);
+    if (change.size() <= codes.size()) codes = std::move(change);
+  }
   return "\x1b[" + codes + "m";
 }
 
 std::string TerminalEncoder::repeat(char c, std::uint8_t count) {
   if (count == 0) return {};
-  if (kind_ == TerminalKind::Avatar) {
-    column_ += count;
-    return {'\x19', c, static_cast<char>(count)};
-  }
-  std::string out(count, c);
-  note_text(out);
-  return out;
+  const std::string copies(count, c);
+  note_text(copies);
+  if (kind_ == TerminalKind::Avatar) return {'\x19', c, static_cast<char>(count)};
+  return copies;
 }
 
 std::string TerminalEncoder::clear_line() {
   switch (kind_) {
-    case TerminalKind::Ansi: return "\x1b[K";
-    case TerminalKind::Avatar: return {'\x16', '\x07'};
+    case TerminalKind::Ansi:
+      return "\x1b[K";
+    case TerminalKind::Avatar:
+      return {'\x16', '\x07'};
     case TerminalKind::Plain: {
-      const int n = column_ < 80 ? 80 - column_ : 0;
+      // Blanks over the rest of the line, then back to where the cursor was.
+      const int n = kLineWidth - column_;
       return std::string(n, ' ') + std::string(n, '\b');
     }
   }
@@ -74,16 +88,19 @@ std::string TerminalEncoder::clear_line() {
 
 void TerminalEncoder::note_text(std::string_view text) {
   for (char c : text) {
-    switch (c) {
-      case '\r': column_ = 0; break;
-      case '\n': break;
-      case '\b': if (column_ > 0) --column_; break;
-      case '\t': column_ = (column_ / 8 + 1) * 8; break;
-      default:
-        if (static_cast<unsigned char>(c) >= 32 || c == 0) ++column_;
-        break;
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      column_ = 0;
+    } else if (c == '\b') {
+      if (column_ > 0) --column_;
+    } else if (c == '\t') {
+      // A tab stops at the last column rather than wrapping.
+      column_ = std::min((column_ / 8 + 1) * 8, kLineWidth - 1);
+    } else if (b >= 0x20) {
+      // A character in the last column moves the cursor to the next line, as on the PC.
+      if (++column_ == kLineWidth) column_ = 0;
     }
-    if (column_ >= 80) column_ = column_ % 80;
+    // Other controls (LF, BEL, ESC, NUL) leave the column where it was.
   }
 }
 

@@ -23,10 +23,10 @@ inline constexpr std::string_view kNoteRule =
 
 struct NoteRecord {
   std::int16_t reserved = 0;
-  std::string item_change;   // each text is cut to its field when encoded
+  std::string item_change;  // each text is cut to its field when encoded
   std::string bones_change;
   std::string extra_change;
-  std::string heading;       // heading text followed by the rule text
+  std::string heading;  // heading text followed by the rule text
   std::string message;
 };
 
@@ -34,7 +34,12 @@ std::array<unsigned char, kNoteRecordSize> encode_note_record(const NoteRecord& 
 // Reads one record; texts end at their first zero byte or at the field's end.
 NoteRecord decode_note_record(const unsigned char* bytes);
 
-std::string note_path(std::int32_t note_number);  // host_dir + "NOTE." + low 16 bits, signed
+std::string note_path(std::int32_t note_number);
+
+// Line 1, 4 or 7 of the player information file for a trade report. The file does not change
+// while the module runs, so when it cannot be read now the value read at the start of the
+// visit stands in (when there was one); nothing otherwise.
+std::optional<std::string> report_info_line(int line);  // host_dir + "NOTE." + low 16 bits, signed
 
 void append_note(std::string_view heading, std::string_view message, std::string_view item_code,
                  std::string_view bones_code, std::string_view third_code);

@@ -19,10 +19,10 @@ std::optional<std::string> info_value_in(std::string_view content, int line);
 // The value of line n of INFO.<node>, or nothing when the file cannot be read.
 std::optional<std::string> info_line(int line);
 
-std::string info_text(int line);     // "0" when the file cannot be read
-std::int16_t info_int(int line);     // 0 when the file cannot be read
-std::int32_t info_long(int line);    // 0 when the file cannot be read
-float info_real(int line);           // 0.0 when the file cannot be read
+std::string info_text(int line);   // "0" when the file cannot be read
+std::int16_t info_int(int line);   // 0 when the file cannot be read
+std::int32_t info_long(int line);  // 0 when the file cannot be read
+float info_real(int line);         // 0.0 when the file cannot be read
 
 // The conversions the readers apply to a line's value.
 std::int16_t info_int_of(std::string_view value);

@@ -22,13 +22,16 @@ class SharedFile {
   ~SharedFile();  // closes like shared_close
 
   // As fgets with a buffer of capacity bytes: up to capacity - 1 characters, through the next
-  // line feed. False when nothing could be read (end of file or error).
+  // line feed. False when nothing could be read (end of file or error), and line is then left
+  // as it was, as fgets leaves its buffer; a capacity below 2 reads nothing.
   bool read_line(std::string& line, std::size_t capacity);
   // As fread: up to size bytes; returns the count read.
   std::size_t read(void* data, std::size_t size);
   // As fwrite of all the bytes (text mode writes LF as CR LF); returns the bytes of the
-  // caller's text that reached the file.
+  // caller's text that reached the file. Nothing is held back: a write goes to the file
+  // before this returns, so a short count is the whole story of a failed write.
   std::size_t write(std::string_view bytes);
+  // Positions are offsets in the file's bytes, in text mode too (a CR LF counts two).
   bool seek(std::int64_t offset, int whence);  // SEEK_SET, SEEK_CUR, SEEK_END
   std::int64_t tell();
   std::int64_t size();
@@ -40,16 +43,19 @@ class SharedFile {
  private:
   friend std::optional<SharedFile> open_shared_file(const std::string&, std::string_view, int);
   friend void shared_close(SharedFile&& file);
-  SharedFile(int fd, bool text, bool append_writes);
+  SharedFile(int fd, bool text, bool can_read, bool can_write);
   void close_now();
+  int next_char();         // the next character as the stream delivers it, or -1 at the end
+  bool fill();             // reads more, keeping what is still unread
+  bool drop_read_ahead();  // puts the descriptor back where the caller stands
 
   int fd_ = -1;
   bool text_ = false;
-  bool append_writes_ = false;
-  std::string read_buffer_;
+  bool can_read_ = false;
+  bool can_write_ = false;
+  std::string read_buffer_;  // raw bytes read ahead of the caller
   std::size_t read_pos_ = 0;
   bool at_ctrl_z_ = false;
-  std::string write_buffer_;
 };
 
 std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode);

@@ -1,10 +1,233 @@
 #include "shop/menus.h"
 
-// Placeholder until the menus land.
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "host/player_info.h"
+#include "shop/trade_rules.h"
+#include "term/colour_text.h"
+#include "term/display.h"
+#include "term/kit.h"
+#include "term/text_util.h"
+#include "visit/visit_state.h"
+
 namespace kram {
-void street_menu() {}
-void shop_menu() {}
-void item_list(ListMode) {}
-void nag_prompt() {}
-char read_menu_key() { return 0; }
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kNagPhrases{
+    "Come on make up your mind,",
+    "Quit wagging your tail and decide,",
+    "Quit scratching and decide,",
+    "Stop sniffing other dogs and choose,",
+    "Take a moment from licking yourself and choose,",
+    "Stop scratching fleas and make a choice,",
+    "Stop chasing your tail and choose something,",
+    "Don't just lay there! Get up and pick one,",
+    "Quit being a flirt and make a decision,",
+    "Stop hustling other dogs and choose,",
+    "Stop trying to steal Bones from other dogs and decide,",
+    "Quit drooling on the counter and decide,"};
+
+// Line 3 of the player information file: 1 lists the in-heat item.
+constexpr int kHeatListedLine = 3;
+constexpr int kNameLine = 4;
+
+void show_line_ends(int count) {
+  for (int i = 0; i < count; ++i) kit_show("\n\r");
+}
+
+// A menu line: 16 blanks, the key label and the rest of the word in light cyan.
+void show_menu_choice(std::string_view key, std::string_view rest, int line_ends) {
+  kit_repeat(' ', 16);
+  show_key_label(key);
+  kit_show(rest);
+  show_line_ends(line_ends);
+}
+
+void show_bones_line(std::string_view label, int blanks_before) {
+  kit_set_colour(kLightCyan, kBlack);
+  kit_repeat(' ', static_cast<std::uint8_t>(blanks_before));
+  kit_show("\n\r");
+  kit_show(label);
+  kit_set_colour(kCyan, kBlack);
+  show_number(visit_state().bones_in_paw);
+  show_line_ends(4);
+}
+
+const ShopItem& shop_item(char key) {
+  for (const ShopItem& item : kShopItems) {
+    if (item.key == key) return item;
+  }
+  return kShopItems.front();
+}
+
+void show_row(const ShopItem& item, ListMode mode) {
+  const char key[] = {item.key, '\0'};
+  show_item_row(key, item.kind, 1, item.list_price, mode);
+}
+
+void show_quit_line(int line_ends) {
+  kit_repeat(' ', 8);
+  show_key_label("Q");
+  kit_set_colour(kWhite, kBlack);
+  kit_show("uit");
+  show_line_ends(line_ends);
+}
+
+void show_item_list(ListMode mode, std::int16_t jump) {
+  show_heading();
+  kit_show("Here is a current list of items that are");
+  kit_show(mode == kForSale ? " for sale.  " : " wanted ");
+  show_line_ends(2);
+
+  kit_repeat(' ', 16);
+  kit_set_colour(kCyan, kBlack);
+  kit_show("Item");
+  kit_repeat(' ', 31);
+  kit_show("Bones\n\r");
+  kit_repeat(' ', 16);
+  kit_set_colour(kLightRed, kBlack);
+  kit_show("----");
+  kit_repeat(' ', 31);
+  kit_show("-----\n\r");
+
+  for (char key = 'A'; key <= 'I'; ++key) show_row(shop_item(key), mode);
+  if (mode == kForSale && jump == 0) show_row(shop_item('J'), mode);
+
+  // The filler line ends keep the list the same height whichever rows it shows.
+  if (info_int(kHeatListedLine) == 1 && mode == kForSale) {
+    show_row(shop_item('X'), mode);
+    show_quit_line(3);
+    if (jump == 1) show_line_ends(1);
+  } else {
+    show_quit_line(4);
+    if (jump == 1) show_line_ends(1);
+    if (jump == 0 && mode == kWanted) show_line_ends(1);
+  }
+}
+
+}  // namespace
+
+char read_menu_key() {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(kit_get_key(true))));
+}
+
+void nag_prompt() {
+  const int phrase = random_pick(static_cast<std::int16_t>(kNagPhrases.size()));
+  kit_set_colour(kYellow, kBlack);
+  kit_show(kNagPhrases[static_cast<std::size_t>(phrase - 1)]);
+  kit_set_colour(kLightRed, kBlack);
+  kit_show(" ");
+  std::string name = info_text(kNameLine);
+  show_colour_text(name);
+  kit_set_colour(kYellow, kBlack);
+  kit_show(".");
+}
+
+void street_menu() {
+  for (;;) {
+    show_heading();
+    kit_show("You decide that you want to check out the new VEDIDAD AZER.\n\r");
+    kit_show("You enter the new building to find out what goods are in\n\r");
+    kit_show("stock. A sign reads \"Open for Business!\" ");
+    show_line_ends(2);
+    show_separator();
+    show_bones_line("Bones in PAW: ", 0);
+    kit_set_colour(kLightCyan, kBlack);
+    show_menu_choice("T", "ake a look inside!", 1);
+    show_menu_choice("R", "eturn to Streets", 7);
+    nag_prompt();
+
+    const char key = read_menu_key();
+    if (key == '\r' || key == '\n' || key == 'T') {
+      show_choice_echo("T");
+      shop_menu();
+      return;
+    }
+    if (key == 'Q' || key == 'R') {
+      show_choice_echo("R");
+      return;
+    }
+    show_line_ends(1);
+  }
+}
+
+void shop_menu() {
+  for (;;) {
+    show_heading();
+    kit_show("You walk into the  VEDIDAD AZER. Scruffy is standing behind\n\r");
+    kit_show("the counter.  You look around and see the list of items. \n\r");
+    kit_show("Scruffy begins his speech:");
+    show_line_ends(2);
+    kit_set_colour(kCyan, kBlack);
+    kit_show("\"Many items are here for sale or purchase. Make your choice.\"");
+    show_line_ends(2);
+    show_separator();
+    show_bones_line("BONES IN PAW: ", 6);
+    kit_set_colour(kLightCyan, kBlack);
+    show_menu_choice("B", "uy item", 1);
+    show_menu_choice("S", "ell item", 1);
+    show_menu_choice("Q", "uit", 4);
+    nag_prompt();
+
+    switch (read_menu_key()) {
+      case 'B':
+        show_choice_echo("B");
+        item_list(kForSale);
+        break;
+      case 'S':
+        show_choice_echo("S");
+        item_list(kWanted);
+        break;
+      case 'Q':
+        show_choice_echo("Q");
+        return;
+      default:
+        show_line_ends(1);
+        break;
+    }
+  }
+}
+
+void item_list(ListMode mode) {
+  const std::int16_t jump = jump_flag();
+  for (;;) {
+    show_item_list(mode, jump);
+    nag_prompt();
+
+    const char key = read_menu_key();
+    if (key >= 'A' && key <= 'I') {
+      const ShopItem& item = shop_item(key);
+      trade_item(mode, item.list_price, item.kind);
+      return;
+    }
+    switch (key) {
+      case 'J':
+        show_line_ends(1);
+        if (mode == kForSale && jump == 0) {
+          if (host_version_above_201()) {
+            buy_item(scaled_price(shop_item('J').purchase_price), kHotDogJump);
+          } else {
+            show_message(9);
+          }
+        }
+        return;
+      case 'X':
+        show_line_ends(1);
+        if (info_int(kHeatListedLine) == 1 && mode == kForSale) {
+          buy_item(scaled_price(shop_item('X').purchase_price), kInHeat);
+        }
+        return;
+      case 'Q':
+        show_line_ends(1);
+        return;
+      default:
+        show_line_ends(1);
+        break;
+    }
+  }
+}
+
 }  // namespace kram

@@ -1,12 +1,62 @@
 #include "visit/command_line.h"
 
-// Placeholder until the command line lands.
+#include <unistd.h>
+#include <cstdio>
+
+#include "term/text_util.h"
+
 namespace kram {
+
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine line;
-  line.show_usage = arguments.empty();
+  if (arguments.empty()) {
+    line.show_usage = true;
+    return line;
+  }
+  // Only the second character marks a node argument, so /N:3, -n:3 and /N=3 all count; the
+  // last one given wins. Without any, the visit runs locally.
+  std::string node_text;
+  for (const std::string& argument : arguments) {
+    if (argument.size() >= 2 && (argument[1] == 'N' || argument[1] == 'n')) {
+      node_text = argument.size() > 3 ? argument.substr(3) : std::string();
+    }
+  }
+  trim_line_end(node_text);
+  line.node_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(read_long(node_text)));
   return line;
 }
-void show_usage() {}
-std::string find_program_dir(std::string_view) { return "./"; }
+
+void console_line(std::string_view text) {
+  // The local console was a text stream: every line feed reached it as CR LF.
+  std::string bytes;
+  bytes.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\n') bytes.push_back('\r');
+    bytes.push_back(c);
+  }
+  bytes.append("\r\n");
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+void show_usage() {
+  console_line("\n\rMake sure that the command line is as follows:\n\r\n\r");
+  console_line("        KRAM.EXE /N:n\n\r\n\r");
+  console_line("Where \"n\" is the node number. \n\rCheck KRAM.DOC for more help.\n\r");
+  console_line("\n\r\n\rTry running DEVAVED.EXE for easy installation!");
+}
+
+std::string find_program_dir(std::string_view argv0) {
+  std::string path(argv0);
+  if (path.find('/') == std::string::npos) {
+    // Started through PATH: only the system knows where the file lies.
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    path = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+  }
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "./";
+  return path.substr(0, slash + 1);
+}
+
 }  // namespace kram

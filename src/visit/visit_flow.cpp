@@ -1,6 +1,6 @@
 #include "visit/visit_flow.h"
 
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +21,31 @@
 namespace kram {
 namespace {
 
-// Before the kit starts only the local console hears the program; the console is a text
-// stream there, so every line feed reaches it as CR LF.
-void console_error() { std::fputs("\r\n\rError!\r\n\r\r\n", stdout); }
+// Before the kit starts only the local console hears the program.
+void console_error() {
+  console_line("\n\rError!\n\r");
+}
 
 void load_holdings() {
   VisitState& v = visit_state();
   for (std::size_t slot = 0; slot < v.holdings.size(); ++slot) {
     v.holdings[slot] = info_int(kHoldingsLine[slot]);
   }
+}
+
+// The standing the trade reports fall back on when their own read of the file fails; kept
+// only when every value really came from the file.
+void note_start_standing(const std::optional<std::string>& bones_line) {
+  StartStanding& start = visit_state().start;
+  start = StartStanding{};
+  if (!bones_line) return;
+  const std::optional<std::string> note_line = info_line(1);
+  const std::optional<std::string> name_line = info_line(4);
+  if (!note_line || !name_line) return;
+  start.note_number = info_long_of(*note_line);
+  start.player_name = *name_line;
+  start.bones = info_long_of(*bones_line);
+  start.read = true;
 }
 
 [[noreturn]] void finish_visit() {
@@ -100,7 +116,9 @@ int run_visit(int argc, char** argv) {
   show_title_screen();
 
   // 18. the caller's bones: none ends the visit uncounted.
-  v.bones_in_paw = info_long(7);
+  const std::optional<std::string> bones_line = info_line(7);
+  v.bones_in_paw = bones_line ? info_long_of(*bones_line) : 0;
+  note_start_standing(bones_line);
   if (v.bones_in_paw == 0) {
     show_message(1);
     finish_visit();

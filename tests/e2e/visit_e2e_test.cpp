@@ -1,0 +1,202 @@
+// One visit through the built program: the console-phase ends, the no-bones end, a visit
+// that goes on into the shop, and host files that hold junk.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <map>
+
+#include "support/program_run.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
+
+namespace kram::testing {
+namespace {
+
+using Folder = std::map<std::string, std::string>;
+
+Folder snapshot(const std::string& dir) {
+  Folder files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? read_file(entry.path().string()) : "";
+  }
+  return files;
+}
+
+// Texts written to a text-mode console, each with one line end: LF arrives as CR LF.
+std::string console_bytes(const std::initializer_list<std::string_view>& texts) {
+  std::string out;
+  for (std::string_view text : texts) {
+    for (char c : std::string(text) + "\n") {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+  }
+  return out;
+}
+
+const std::string kErrorBytes = console_bytes({"\n\rError!\n\r"});
+const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
+const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
+
+TEST(VisitE2e, NoArgumentsShowsTheUsageAndTouchesNothing) {
+  DoorFolder folder;
+  folder.write_config();
+  folder.write_info(0, {"3"});
+  const Folder door = snapshot(folder.door()), host = snapshot(folder.host());
+  RunOptions options = folder.options(0);
+  options.arguments.clear();
+  ProgramRun run(options);
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.output(),
+            console_bytes({"\n\rMake sure that the command line is as follows:\n\r\n\r",
+                           "        KRAM.EXE /N:n\n\r\n\r",
+                           "Where \"n\" is the node number. \n\rCheck KRAM.DOC for more help.\n\r",
+                           "\n\r\n\rTry running DEVAVED.EXE for easy installation!"}));
+  EXPECT_EQ(snapshot(folder.door()), door);
+  EXPECT_EQ(snapshot(folder.host()), host);
+}
+
+TEST(VisitE2e, MissingConfigurationEndsWithCodeOne) {
+  for (int node : {0, 2}) {
+    DoorFolder folder;
+    folder.write_info(node, {"3"});
+    const Folder door = snapshot(folder.door()), host = snapshot(folder.host());
+    ProgramRun run(folder.options(node));
+    EXPECT_EQ(run.wait_exit(), 1) << node;
+    EXPECT_EQ(run.output(), kErrorBytes) << node;
+    EXPECT_EQ(snapshot(folder.door()), door) << node;
+    EXPECT_EQ(snapshot(folder.host()), host) << node;
+  }
+}
+
+TEST(VisitE2e, NameLineOneEndsBeforeTheKitStarts) {
+  for (int node : {0, 2}) {
+    DoorFolder folder;
+    folder.write_config();
+    folder.write_info(node, {"3", "1", "1", "Rex", "1", "0", "5000"});
+    const Folder door = snapshot(folder.door()), host = snapshot(folder.host());
+    ProgramRun run(folder.options(node));
+    EXPECT_EQ(run.wait_exit(), 0) << node;
+    EXPECT_EQ(run.output(), kErrorBytes) << node;
+    EXPECT_FALSE(file_exists(folder.door() + "KRAM.DAT")) << node;
+    EXPECT_EQ(snapshot(folder.door()), door) << node;
+    EXPECT_EQ(snapshot(folder.host()), host) << node;
+  }
+}
+
+// Runs a local visit whose bones read 0 (or whose host files cannot give any) to its end,
+// answering both key prompts, and checks the three screens and that nothing was counted.
+void expect_no_bones_visit(DoorFolder& folder, std::string_view why) {
+  const std::string ledger = "earlier visits, kept as they are";
+  write_file(folder.door() + "KRAM.DAT", ledger);
+  const Folder host = snapshot(folder.host());
+  ProgramRun run(folder.options(0));
+  ASSERT_TRUE(run.expect(kTitle)) << why;
+  ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
+  run.send(" ");
+  ASSERT_TRUE(run.expect(kNoBones)) << why;
+  ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
+  run.send(" ");
+  ASSERT_TRUE(run.expect("Now returning to: ")) << why;
+  EXPECT_EQ(run.wait_exit(), 0) << why;
+  EXPECT_EQ(run.output().find("Error!"), std::string::npos) << why;
+
+  Screen screen;
+  screen.feed(run.output());
+  const std::string edge = "\xba";
+  const int title_row = screen.find_row(edge + std::string(6, ' ') + kTitle);
+  ASSERT_GE(title_row, 0) << why;
+  EXPECT_EQ(screen.text(title_row),
+            std::string(19, ' ') + edge + std::string(6, ' ') + kTitle + std::string(5, ' ') + edge)
+      << why;
+  const int message_row = screen.find_row(kNoBones, title_row);
+  ASSERT_GT(message_row, title_row) << why;
+  EXPECT_EQ(screen.text(message_row), std::string(12, ' ') + edge + " " + kNoBones + " " + edge)
+      << why;
+  const int farewell_row = screen.find_row("Now returning to: ", message_row);
+  ASSERT_GT(farewell_row, message_row) << why;
+  EXPECT_EQ(screen.text(farewell_row), std::string(23, ' ') + "Now returning to: Kennelia") << why;
+  EXPECT_GE(screen.find_row(std::string(19, ' ') + kTitle, message_row), message_row) << why;
+  EXPECT_EQ(screen.find_row("Bones in PAW"), -1) << why;
+
+  EXPECT_EQ(read_file(folder.door() + "KRAM.DAT"), ledger) << why;
+  EXPECT_EQ(snapshot(folder.host()), host) << why;
+}
+
+TEST(VisitE2e, NoBonesShowsMessageOneAndLeavesTheLedger) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info("Rex", "0"));
+  expect_no_bones_visit(folder, "bones 0");
+}
+
+TEST(VisitE2e, UnreadableHostFilesEndAsNoBones) {
+  struct Case {
+    std::string why;
+    std::string info;  // empty with missing: no file at all
+    bool missing = false;
+  };
+  std::string junk;
+  for (int i = 0; i < 4096; ++i) {
+    // Bytes that hold no digit: NULs, controls (CR, LF and Ctrl-Z among them) and high bytes.
+    static const unsigned char kinds[] = {0x00, 0x01, 0x0d, 0x0a, 0x1a, 0x1b, 0x7f, 0xff};
+    junk += static_cast<char>(i % 3 == 0 ? kinds[(i * 7) % 8] : 0x80 + (i * 37) % 0x7f);
+  }
+  const Case cases[] = {
+      {"binary junk", junk},
+      {"no line ends", std::string(5000, 'x')},
+      {"empty", ""},
+      {"missing", "", true},
+  };
+  for (const Case& c : cases) {
+    DoorFolder folder;
+    folder.write_config();
+    if (!c.missing) write_file(folder.host() + "INFO.0", c.info);
+    expect_no_bones_visit(folder, c.why);
+  }
+}
+
+TEST(VisitE2e, TenThousandCharacterHostLine) {
+  DoorFolder folder;
+  write_file(folder.door() + "KRAM.CFG", std::string(10000, 'h') + "\r\n2\r\n1\r\n");
+  write_file(folder.host() + "INFO.0", standard_info("Rex", "5000"));
+  expect_no_bones_visit(folder, "host folder cut to 125 characters");
+}
+
+TEST(VisitE2e, NegativeBonesGoOnIntoTheShop) {
+  DoorFolder folder;
+  folder.write_config("2", "1");
+  write_file(folder.host() + "INFO.0", standard_info("Rex", "-5"));
+  ProgramRun run(folder.options(0));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  run.send(" ");
+  ASSERT_TRUE(run.expect("You decide that you want to check out the new VEDIDAD AZER."));
+  ASSERT_TRUE(run.expect("Bones in PAW: "));
+  ASSERT_TRUE(run.expect("-5"));
+  ASSERT_TRUE(run.expect("eturn to Streets"));
+  run.send("R");
+  ASSERT_TRUE(run.expect("Now returning to: "));
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.output().find(kNoBones), std::string::npos);
+  // The visit was counted.
+  EXPECT_TRUE(file_exists(folder.door() + "KRAM.DAT"));
+}
+
+TEST(VisitE2e, NameLinesThatOnlyStartWithOneAreNotRefused) {
+  for (std::string_view name : {"10", "1 more"}) {
+    DoorFolder folder;
+    folder.write_config();
+    folder.write_info(0, {"3", "1", "1", "Rex", name, "0", "0"});
+    ProgramRun run(folder.options(0));
+    ASSERT_TRUE(run.expect("PAW A KEY!")) << name;
+    run.send(" ");
+    ASSERT_TRUE(run.expect(kNoBones)) << name;
+    ASSERT_TRUE(run.expect("PAW A KEY!")) << name;
+    run.send(" ");
+    EXPECT_EQ(run.wait_exit(), 0) << name;
+    EXPECT_EQ(run.output().find("Error!"), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kram::testing

@@ -1,0 +1,143 @@
+#include "host/note_record.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/captured_kit.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "visit/visit_state.h"
+
+namespace kram {
+namespace {
+using testing::CapturedKit;
+using testing::file_exists;
+using testing::read_file;
+using testing::standard_info;
+using testing::TempDir;
+using testing::write_file;
+
+std::string bytes_of(const NoteRecord& record) {
+  const auto bytes = encode_note_record(record);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST(NoteRecordLayout, FieldsAreBoundedCopiesAndTheRestIsZero) {
+  NoteRecord record;
+  record.reserved = -2;
+  record.item_change = std::string(16, 'i');   // fills its field: no terminator
+  record.bones_change = std::string(20, 'b');  // cut at the field's end
+  record.extra_change = "0";
+  record.heading = std::string(164, 'h');  // one zero left at the end
+  record.message = "m";
+  const std::string bytes = bytes_of(record);
+  ASSERT_EQ(bytes.size(), 715u);
+  EXPECT_EQ(bytes.substr(0, 2), std::string("\xfe\xff"));  // little-endian
+  EXPECT_EQ(bytes.substr(2, 16), std::string(16, 'i'));
+  EXPECT_EQ(bytes.substr(18, 16), std::string(16, 'b'));
+  EXPECT_EQ(bytes.substr(34, 16), std::string("0") + std::string(15, '\0'));
+  EXPECT_EQ(bytes.substr(50, 165), std::string(164, 'h') + std::string(1, '\0'));
+  EXPECT_EQ(bytes.substr(215, 500), std::string("m") + std::string(499, '\0'));
+
+  const NoteRecord back = decode_note_record(reinterpret_cast<const unsigned char*>(bytes.data()));
+  EXPECT_EQ(back.reserved, -2);
+  EXPECT_EQ(back.item_change, std::string(16, 'i'));
+  EXPECT_EQ(back.bones_change, std::string(16, 'b'));
+  EXPECT_EQ(back.extra_change, "0");
+  EXPECT_EQ(back.heading, std::string(164, 'h'));
+  EXPECT_EQ(back.message, "m");
+}
+
+TEST(NoteRecordLayout, DefaultRecordIsAllZero) {
+  EXPECT_EQ(bytes_of(NoteRecord{}), std::string(715, '\0'));
+}
+
+class NoteFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_visit_state();
+    visit_state().host_dir = host.path();
+    write_file(host.file("INFO.0"), standard_info());  // line 1: 3
+  }
+  void TearDown() override { reset_visit_state(); }
+  void append() { append_note("``", "`9Rex`$ bought!  `n", "`a1", "`G-150", "0"); }
+
+  TempDir host;
+  CapturedKit kit;
+};
+
+TEST_F(NoteFile, PathsUseTheLow16BitsSigned) {
+  struct Case {
+    std::int32_t number;
+    const char* name;
+  } cases[] = {{3, "NOTE.3"},         {0, "NOTE.0"},          {70000, "NOTE.4464"},
+               {32767, "NOTE.32767"}, {32768, "NOTE.-32768"}, {65535, "NOTE.-1"},
+               {-1, "NOTE.-1"},       {131077, "NOTE.5"}};
+  for (const Case& c : cases) EXPECT_EQ(note_path(c.number), host.path() + c.name) << c.number;
+}
+
+TEST_F(NoteFile, EachAppendAddsOneWholeRecordInOrder) {
+  append();
+  append_note("``", "second", "`b2", "`G0", "0");
+  const std::string notes = read_file(host.file("NOTE.3"));
+  ASSERT_EQ(notes.size(), 1430u);
+  NoteRecord first;
+  first.item_change = "`a1";
+  first.bones_change = "`G-150";
+  first.extra_change = "0";
+  first.heading = "``" + std::string(kNoteRule);
+  first.message = "`9Rex`$ bought!  `n";
+  EXPECT_EQ(notes.substr(0, 715), bytes_of(first));
+  const NoteRecord second =
+      decode_note_record(reinterpret_cast<const unsigned char*>(notes.data()) + 715);
+  EXPECT_EQ(second.message, "second");
+  EXPECT_EQ(second.item_change, "`b2");
+}
+
+TEST_F(NoteFile, AppendsUnderTheLockOnNodeTwo) {
+  visit_state().node_number = 2;
+  write_file(host.file("INFO.2"), standard_info());
+  append();
+  append();
+  EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 1430u);
+}
+
+TEST_F(NoteFile, AWriteThatCannotFinishLeavesOnlyWholeRecords) {
+  append();
+  const std::string before = read_file(host.file("NOTE.3"));
+  ASSERT_EQ(before.size(), 715u);
+
+  // A file system that fills up part-way through the record: the child may grow the file by
+  // only 300 of the record's 715 bytes.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{715 + 300, 715 + 300};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    append();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_file(host.file("NOTE.3")), before);
+
+  append();  // and the next record lands whole after the earlier ones
+  EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 1430u);
+}
+
+TEST_F(NoteFile, AMissingFolderShowsThePathAndCreatesNothing) {
+  visit_state().host_dir = host.file("no/such/");
+  visit_state().start = {true, 70000, "Rex", 5000};
+  append();
+  EXPECT_EQ(kit.output(), "Can't open file: " + host.path() + "no/such/NOTE.4464.");
+  EXPECT_FALSE(file_exists(host.file("no")));
+}
+
+}  // namespace
+}  // namespace kram

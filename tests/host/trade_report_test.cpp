@@ -1,0 +1,188 @@
+#include "host/trade_report.h"
+
+#include <gtest/gtest.h>
+
+#include "host/expected_report.h"
+#include "support/captured_kit.h"
+#include "support/program_run.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
+#include "term/kit.h"
+#include "visit/visit_state.h"
+
+namespace kram {
+namespace {
+using testing::attr_trace;
+using testing::CapturedKit;
+using testing::expected_agility_message;
+using testing::expected_news_item;
+using testing::expected_note_record;
+using testing::file_exists;
+using testing::kExpectedFirstHeading;
+using testing::read_file;
+using testing::standard_info;
+using testing::TempDir;
+using testing::write_file;
+
+const std::string kBoughtMessage = expected_agility_message("Rex", "`$ bought");
+const std::string kSoldMessage = expected_agility_message("Rex", "`0 sold");
+constexpr std::string_view kFirstHeading = kExpectedFirstHeading;
+
+class TradeReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_visit_state();
+    visit_state().host_dir = host.path();
+    visit_state().news_enabled = 1;
+    write_file(host.file("INFO.0"), standard_info("Rex", "5000"));
+  }
+  void TearDown() override { reset_visit_state(); }
+
+  void buy_agility(std::int32_t bones_after) {
+    visit_state().bones_in_paw = bones_after;
+    report_trade(0, 1, 1, "`$ bought");
+  }
+  void sell_agility(std::int32_t bones_after) {
+    visit_state().bones_in_paw = bones_after;
+    report_trade(0, 1, 0, "`0 sold");
+  }
+
+  TempDir host;
+  CapturedKit kit{"xy"};
+};
+
+TEST_F(TradeReport, PurchaseThenSaleWriteTheHostsRecordsAndNews) {
+  buy_agility(4850);
+  const std::string first =
+      expected_note_record("`a1", "`G-150", kFirstHeading, kBoughtMessage + "!  `n");
+  EXPECT_EQ(read_file(host.file("NOTE.3")), first);
+  EXPECT_EQ(read_file(host.file("KNL.NWS")), expected_news_item(kBoughtMessage));
+
+  // Line 7 still says 5000: the bones code is the change of the whole visit.
+  sell_agility(4925);
+  const std::string second = expected_note_record("`a-1", "`G-75", "``", kSoldMessage + "!  `n");
+  const std::string notes = read_file(host.file("NOTE.3"));
+  EXPECT_EQ(notes.size(), 1430u);
+  EXPECT_EQ(notes, first + second);
+  EXPECT_EQ(read_file(host.file("KNL.NWS")),
+            expected_news_item(kBoughtMessage) + expected_news_item(kSoldMessage));
+}
+
+TEST_F(TradeReport, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
+  buy_agility(4850);
+  const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
+  EXPECT_EQ(attr_trace(kit.output()), "{12}" + rule + "\n\r{14}" + std::string(16, ' ') +
+                                          "{9}Rex{14} bought {12}1{15} agility point!  \n\r\n\r" +
+                                          "{12}" + rule + "\n\r" +
+                                          "{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r");
+  EXPECT_EQ(kit_get_key(false), 'y');  // exactly one key taken
+}
+
+TEST_F(TradeReport, PostsNewsOnlyWhenTheSwitchIsOne) {
+  for (std::int16_t news : {0, 2, -1, 1}) {
+    std::remove(host.file("NOTE.3").c_str());
+    std::remove(host.file("KNL.NWS").c_str());
+    visit_state().news_enabled = news;
+    visit_state().note_heading_given = false;
+    CapturedKit own("k");
+    buy_agility(4850);
+    EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 715u) << news;
+    EXPECT_EQ(file_exists(host.file("KNL.NWS")), news == 1) << news;
+  }
+}
+
+TEST_F(TradeReport, UsesTheStartOfTheVisitWhenTheInfoFileCannotBeReadNow) {
+  // The file read at the start of the visit and the values kept from it agree; a read that
+  // fails during the report falls back on them, so the note reaches the caller's own file.
+  visit_state().start = {true, 3, "Rex", 5000};
+  std::remove(host.file("INFO.0").c_str());
+  buy_agility(4850);
+  EXPECT_EQ(read_file(host.file("NOTE.3")),
+            expected_note_record("`a1", "`G-150", kFirstHeading, kBoughtMessage + "!  `n"));
+  EXPECT_FALSE(file_exists(host.file("NOTE.0")));
+}
+
+TEST_F(TradeReport, ReadsTheFileWhenItCanAndTheReadersFallbacksWithoutAStart) {
+  // With the file readable its lines win over what the start recorded.
+  visit_state().start = {true, 9, "Max", 1};
+  buy_agility(4850);
+  EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 715u);
+  EXPECT_FALSE(file_exists(host.file("NOTE.9")));
+
+  // Nothing recorded and nothing readable: the readers' own fallbacks.
+  reset_visit_state();
+  visit_state().host_dir = host.path();
+  std::remove(host.file("INFO.0").c_str());
+  CapturedKit own("k");
+  buy_agility(4850);
+  EXPECT_EQ(read_file(host.file("NOTE.0")),
+            expected_note_record("`a1", "`G4850", kFirstHeading,
+                                 "`90`$ bought `@1`% agility point!  `n"));
+}
+
+TEST_F(TradeReport, NoteNumberIsTheLow16BitsOfLineOne) {
+  std::string info = standard_info("Rex", "5000");
+  info.replace(0, 1, "70000");
+  write_file(host.file("INFO.0"), info);
+  buy_agility(4850);
+  EXPECT_EQ(read_file(host.file("NOTE.4464")).size(), 715u);
+}
+
+TEST_F(TradeReport, AMissingNoteFolderIsShownAndTheScreenPartFollows) {
+  visit_state().news_enabled = 0;
+  visit_state().host_dir = host.file("gone/");
+  visit_state().start = {true, 3, "Rex", 5000};
+  buy_agility(4850);
+  const std::string shown = attr_trace(kit.output());
+  EXPECT_EQ(shown.rfind("Can't open file: " + host.path() + "gone/NOTE.3.{12}---:", 0), 0u)
+      << shown;
+  EXPECT_FALSE(file_exists(host.file("gone")));
+}
+
+TEST_F(TradeReport, ACountAboveOneGivesThePluralAndTheSignedCount) {
+  visit_state().bones_in_paw = 5100;
+  report_trade(6, 2, 0, "`0 sold");
+  const std::string notes = read_file(host.file("NOTE.3"));
+  ASSERT_EQ(notes.size(), 715u);
+  EXPECT_EQ(notes, expected_note_record("`L-2", "`G100", kFirstHeading,
+                                        "`9Rex`0 sold `@2`% liver snacks!  `n"));
+}
+
+TEST(ChangeCode, EveryKindGainedAndGivenUp) {
+  struct Case {
+    int kind;
+    const char* gained;
+    const char* given_up;
+  } cases[] = {
+      {0, "`a3", "`a-3"},  {1, "`b3", "`b-3"},  {2, "`G3", "`G-3"},  {3, "`E3", "`E-3"},
+      {4, "`{3", "`{-3"},  {5, "`}3", "`}-3"},  {6, "`L3", "`L-3"},  {7, "`P3", "`P-3"},
+      {8, "`R0", "`R0"},   {9, "`R1", "`R1"},   {10, "`I0", "`I0"},  {11, "`I1", "`I1"},
+      {12, "`W3", "`W-3"}, {13, "`D3", "`D-3"}, {14, "`,3", "`,-3"}, {15, "`:3", "`:-3"},
+      {16, "`c3", "`c-3"}, {17, "`;3", "`;-3"}, {18, "`J3", "`J-3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(make_change_code(c.kind, 3, 1), c.gained) << c.kind;
+    EXPECT_EQ(make_change_code(c.kind, 3, 0), c.given_up) << c.kind;
+  }
+  // Any direction but 0 gains; a negative count keeps its sign as the host reads it.
+  EXPECT_EQ(make_change_code(0, 2, -1), "`a2");
+  EXPECT_EQ(make_change_code(0, -2, 0), "`a2");
+  EXPECT_EQ(make_change_code(11, 1, 1), "`I1");
+  EXPECT_EQ(make_change_code(11, 7, 0), "`I1");
+  EXPECT_EQ(make_change_code(2, -2147483647 - 1, 0), "`G-2147483648");
+}
+
+TEST(NoteHeading, NewsFlashOnceThenTwoBackticks) {
+  reset_visit_state();
+  CapturedKit kit;
+  EXPECT_EQ(note_heading(), "Scruffy's VEDIDAD AZER`%: NEWS FLASH!");
+  EXPECT_TRUE(visit_state().note_heading_given);
+  EXPECT_EQ(note_heading(), "``");
+  EXPECT_EQ(note_heading(), "``");
+  reset_visit_state();
+  EXPECT_EQ(note_heading(), "Scruffy's VEDIDAD AZER`%: NEWS FLASH!");
+  reset_visit_state();
+}
+
+}  // namespace
+}  // namespace kram

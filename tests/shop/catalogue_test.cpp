@@ -1,0 +1,230 @@
+#include "shop/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "shop/shop_fixture.h"
+#include "support/captured_kit.h"
+#include "support/screen.h"
+
+namespace kram {
+namespace {
+using testing::attr_trace;
+using testing::CapturedKit;
+using testing::Screen;
+using testing::ShopTest;
+using testing::Trace;
+
+TEST(ItemKinds, NamesSlotsAndHeldCountLines) {
+  struct Case {
+    ItemKind kind;
+    const char* name;
+    int slot;  // -1: no held count
+    int line;  // info line of the held count
+  } cases[] = {{0, " agility point", 0, 21},
+               {1, " bank bone", -1, 0},
+               {2, " bone", -1, 0},
+               {3, " experience point", -1, 0},
+               {4, " hump", -1, 0},
+               {5, " flea", -1, 0},
+               {6, " liver snack", 1, 23},
+               {7, " pup", 2, 24},
+               {8, " rabies cure", -1, 0},
+               {9, " rabies", -1, 0},
+               {10, " cooler", -1, 0},
+               {11, " in heat", -1, 0},
+               {12, " strength point", 3, 20},
+               {13, " defense point", 4, 19},
+               {14, " alley fight", 5, 17},
+               {15, " player fight", 6, 18},
+               {16, " hit point", 7, 13},
+               {17, " max hit point", 8, 14},
+               {18, " hot-dog jump", -1, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(item_name(c.kind), c.name) << c.kind;
+    EXPECT_EQ(holdings_slot(c.kind), c.slot) << c.kind;
+    if (c.slot >= 0) {
+      EXPECT_EQ(kHoldingsLine[static_cast<std::size_t>(c.slot)], c.line);
+    }
+  }
+}
+
+TEST(ItemText, ColourCodeNameAndPluralOnlyAboveOne) {
+  const char* codes[] = {"`1", "`2", "`3", "`4", "`5", "`6", "`7", "`8",
+                         "`9", "`0", "`!", "`@", "`#", "`$", "`%"};
+  for (int colour = 1; colour <= 15; ++colour) {
+    EXPECT_EQ(colour_code(colour), codes[colour - 1]) << colour;
+  }
+  struct Case {
+    ItemKind kind;
+    std::int32_t count;
+    int colour;
+    const char* text;
+  } cases[] = {{0, 1, 13, "`# agility point"},
+               {0, 2, 13, "`# agility points"},
+               {7, 0, 15, "`% pup"},
+               {7, -3, 15, "`% pup"},
+               {7, 1000, 15, "`% pups"},
+               {11, 2, 15, "`% in heats"},
+               {3, 2, 13, "`# experience points"},
+               {18, 1, 11, "`! hot-dog jump"},
+               {9, 5, 10, "`0 rabiess"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(item_text(c.kind, c.count, c.colour), c.text) << c.kind << " " << c.count;
+  }
+  // The longest text fits the 20 characters the callers reserve.
+  EXPECT_EQ(item_text(3, 2, 13).size(), 20u);
+}
+
+TEST(ShopItems, ElevenEntriesInListOrder) {
+  struct Entry {
+    char key;
+    ItemKind kind;
+    std::int32_t list, purchase, sale;
+  } expected[] = {
+      {'A', 0, 150, 150, 75},     {'B', 6, 300, 300, 150},    {'C', 7, 450, 450, 225},
+      {'D', 12, 600, 600, 300},   {'E', 13, 750, 750, 375},   {'F', 14, 900, 900, 450},
+      {'G', 15, 1050, 1050, 525}, {'H', 16, 1200, 1200, 600}, {'I', 17, 1350, 1350, 675},
+      {'J', 18, 1500, 1100, 0},   {'X', 11, 1650, 1000, 0}};
+  ASSERT_EQ(kShopItems.size(), 11u);
+  for (std::size_t i = 0; i < kShopItems.size(); ++i) {
+    EXPECT_EQ(kShopItems[i].key, expected[i].key) << i;
+    EXPECT_EQ(kShopItems[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(kShopItems[i].list_price, expected[i].list) << i;
+    EXPECT_EQ(kShopItems[i].purchase_price, expected[i].purchase) << i;
+    EXPECT_EQ(kShopItems[i].sale_price, expected[i].sale) << i;
+  }
+}
+
+using ScaledPrice = ShopTest;
+
+TEST_F(ScaledPrice, EveryBasePriceAtTheDocumentedMultipliers) {
+  const std::int32_t bases[] = {150,  300,  450,  600,  750,  900, 1050, 1200,
+                                1350, 1500, 1650, 1100, 1000, 75,  675};
+  for (std::int32_t multiplier : {1, 2, 0, 1000}) {
+    write_info({{2, std::to_string(multiplier)}});
+    for (std::int32_t base : bases) {
+      EXPECT_EQ(scaled_price(base), base * multiplier) << base << " x " << multiplier;
+    }
+  }
+  write_info({{2, "1000"}});
+  EXPECT_EQ(scaled_price(1350), 1350000);
+}
+
+TEST_F(ScaledPrice, UnreadableFactorGivesZero) {
+  remove_info();
+  EXPECT_EQ(scaled_price(1650), 0);
+}
+
+TEST_F(ScaledPrice, ProductOutsideThirtyTwoBitsStopsAtTheNearestEnd) {
+  struct Case {
+    const char* factor;
+    std::int32_t base;
+    std::int32_t price;
+  } cases[] = {{"1301505", 1650, 2147483250},  // the dearest row still fits
+               {"1301506", 1650, std::numeric_limits<std::int32_t>::max()},
+               {"2147483647", 1500, std::numeric_limits<std::int32_t>::max()},
+               {"-1301505", 1650, -2147483250},
+               {"-2000000", 1350, std::numeric_limits<std::int32_t>::min()},
+               {"2000000", -1350, std::numeric_limits<std::int32_t>::min()}};
+  for (const Case& c : cases) {
+    write_info({{2, c.factor}});
+    EXPECT_EQ(scaled_price(c.base), c.price) << c.factor << " x " << c.base;
+  }
+}
+
+using ItemRow = ShopTest;
+
+TEST_F(ItemRow, RowOfAAtMultiplierOne) {
+  CapturedKit kit;
+  show_item_row("A", 0, 1, 150, kForSale);
+  const std::string expected = Trace()
+                                   .blanks(8)
+                                   .key_label("A")
+                                   .colour(11)
+                                   .text(" 1 ")
+                                   .colour(13)
+                                   .text(" agility point")
+                                   .blanks(25)
+                                   .colour(11)
+                                   .text("150")
+                                   .ends(1)
+                                   .str();
+  EXPECT_EQ(attr_trace(kit.output()), expected);
+}
+
+TEST_F(ItemRow, WantedRowShowsHalfThePriceAndCountOnlyDecidesThePlural) {
+  write_info({{2, "2"}});
+  CapturedKit kit;
+  show_item_row("I", 17, 2, 1350, kWanted);
+  EXPECT_EQ(attr_trace(kit.output()), Trace().item_row('I', " max hit points", "1,350").str());
+}
+
+TEST_F(ItemRow, LastDigitStandsInColumn56WhateverTheWidth) {
+  // Base 1, so the factor is the price; widths 1 to 13 (12 cannot be shown).
+  struct Case {
+    const char* factor;
+    const char* shown;
+  } cases[] = {{"0", "0"},
+               {"42", "42"},
+               {"-150", "-150"},
+               {"999", "999"},
+               {"1000", "1,000"},
+               {"-99999", "-99999"},
+               {"99999", "99,999"},
+               {"999999", "999,999"},
+               {"-1000000", "-1000000"},
+               {"1000000", "1,000,000"},
+               {"-99999999", "-99999999"},
+               {"99999999", "99,999,999"},
+               {"-999999999", "-999999999"},
+               {"999999999", "999,999,999"},
+               {"-2147483648", "-2147483648"},
+               {"1000000000", "1,000,000,000"},
+               {"2147483647", "2,147,483,647"}};
+  for (ItemKind kind : {7, 3}) {
+    for (const Case& c : cases) {
+      write_info({{2, c.factor}});
+      CapturedKit kit;
+      show_item_row("B", kind, 2, 1, kForSale);
+      Screen screen;
+      screen.feed(kit.output());
+      const std::string row = screen.text(0);
+      ASSERT_EQ(row.size(), 56u) << c.factor << " kind " << kind << ": [" << row << "]";
+      EXPECT_EQ(row.substr(56 - std::string(c.shown).size()), c.shown);
+      EXPECT_EQ(row.substr(8, 6), "(B) 1 ");
+      std::string plural(item_name(kind));
+      plural.push_back('s');
+      EXPECT_EQ(row.substr(14, plural.size()), plural);
+      EXPECT_EQ(screen.cell(0, 55).attr, 11);
+      EXPECT_EQ(screen.cell(0, 15).attr, 13);
+      EXPECT_EQ(screen.cursor_row(), 1);
+      EXPECT_EQ(screen.cursor_column(), 0);
+    }
+  }
+}
+
+using JumpFlag = ShopTest;
+
+TEST_F(JumpFlag, LineThirtyNineCountsOnlyAboveVersion201InSinglePrecision) {
+  struct Case {
+    const char* version;
+    const char* line39;
+    bool above;
+    std::int16_t flag;
+  } cases[] = {{"2.02", "1", true, 1},      {"2.02", "0", true, 0}, {"2.01", "1", false, 0},
+               {"2.0", "1", false, 0},      {"3", "7", true, 7},    {"2.0100001", "1", false, 0},
+               {"2.0100003", "1", true, 1}, {"junk", "1", false, 0}};
+  for (const Case& c : cases) {
+    write_info({{38, c.version}, {39, c.line39}});
+    EXPECT_EQ(host_version_above_201(), c.above) << c.version;
+    EXPECT_EQ(jump_flag(), c.flag) << c.version;
+  }
+  remove_info();
+  EXPECT_FALSE(host_version_above_201());
+  EXPECT_EQ(jump_flag(), 0);
+}
+
+}  // namespace
+}  // namespace kram

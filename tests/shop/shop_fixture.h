@@ -1,0 +1,151 @@
+// Shared ground for the trading post's tests: a host folder with the caller's player
+// information file, and a builder for expected screens in attr_trace form, written out from
+// the screens' own description.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "term/text_util.h"
+#include "visit/visit_state.h"
+
+namespace kram::testing {
+
+// Lines 1 to 39 of a player information file; lines not given hold "0".
+inline std::string info_lines(const std::map<int, std::string>& lines) {
+  std::map<int, std::string> all{{1, "3"},   {2, "1"},    {3, "0"},     {4, "Rex"},
+                                 {5, "Rex"}, {7, "5000"}, {38, "2.02"}, {39, "0"}};
+  for (const auto& [n, text] : lines) all[n] = text;
+  std::string out;
+  for (int n = 1; n <= 39; ++n) {
+    auto it = all.find(n);
+    out += (it == all.end() ? std::string("0") : it->second) + "\r\n";
+  }
+  return out;
+}
+
+class ShopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_visit_state();
+    visit_state().host_dir = host_.path();
+    visit_state().node_number = 0;
+    write_info({});
+  }
+  void TearDown() override { reset_visit_state(); }
+
+  void write_info(const std::map<int, std::string>& lines) {
+    write_file(host_.file("INFO.0"), info_lines(lines));
+  }
+  void remove_info() { std::remove(host_.file("INFO.0").c_str()); }
+  const TempDir& host() const { return host_; }
+
+ private:
+  TempDir host_;
+};
+
+// The twelve nagging phrases, in their table order.
+inline const std::vector<std::string>& nag_phrases() {
+  static const std::vector<std::string> phrases{
+      "Come on make up your mind,",
+      "Quit wagging your tail and decide,",
+      "Quit scratching and decide,",
+      "Stop sniffing other dogs and choose,",
+      "Take a moment from licking yourself and choose,",
+      "Stop scratching fleas and make a choice,",
+      "Stop chasing your tail and choose something,",
+      "Don't just lay there! Get up and pick one,",
+      "Quit being a flirt and make a decision,",
+      "Stop hustling other dogs and choose,",
+      "Stop trying to steal Bones from other dogs and decide,",
+      "Quit drooling on the counter and decide,"};
+  return phrases;
+}
+
+// Seeds the generator and tells which phrases the next draws will pick, so a test can write
+// out screens that end in the nagging prompt.
+inline std::vector<std::string> seed_phrases(std::uint32_t seed, int draws) {
+  random_seed(seed);
+  std::vector<std::string> out;
+  for (int i = 0; i < draws; ++i) out.push_back(nag_phrases()[random_pick(12) - 1]);
+  random_seed(seed);
+  return out;
+}
+
+// Builds the attr_trace of a screen: a colour takes effect (as a {n} marker) before the next
+// character shown, and only when it differs from the colour in effect.
+class Trace {
+ public:
+  Trace& colour(int attribute) {
+    pending_ = attribute;
+    return *this;
+  }
+  Trace& text(std::string_view bytes) {
+    if (!bytes.empty() && pending_ != shown_) {
+      out_.push_back('{');
+      out_.append(std::to_string(pending_));
+      out_.push_back('}');
+      shown_ = pending_;
+    }
+    out_ += bytes;
+    return *this;
+  }
+  Trace& ends(int count) {
+    for (int i = 0; i < count; ++i) text("\n\r");
+    return *this;
+  }
+  Trace& blanks(int count) { return text(std::string(static_cast<std::size_t>(count), ' ')); }
+  Trace& repeat(char c, int count) { return text(std::string(static_cast<std::size_t>(count), c)); }
+
+  // The display helpers, as their own description has them.
+  Trace& separator() {
+    return colour(12)
+        .text("---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---")
+        .ends(1);
+  }
+  Trace& heading() {
+    colour(14).ends(2).text("Scruffy's VEDIDAD AZER v.1.01").ends(1);
+    return separator().ends(1).colour(14);
+  }
+  Trace& key_label(std::string_view key) {
+    return colour(12).text("(").colour(15).text(key).colour(12).text(")").colour(11);
+  }
+  Trace& choice_echo(std::string_view key) { return colour(3).text(key).ends(3); }
+  Trace& paw_key() {
+    colour(11).text("(").colour(3).text("PAW A KEY!").colour(11).text(")").colour(14);
+    return text("\x1b[K").ends(2);
+  }
+  Trace& nag(std::string_view phrase, std::string_view name = "Rex") {
+    return colour(14).text(phrase).colour(12).text(" ").text(name).colour(14).text(".");
+  }
+  Trace& message_box(std::string_view message) {
+    ends(11);
+    blanks(12).colour(9).text("\xc9").repeat('\xcd', 52).text("\xbb").colour(0).ends(1);
+    blanks(12).colour(9).text("\xba").colour(0).text(" ").colour(14).text(message);
+    colour(0).text(" ").colour(9).text("\xba").colour(0).ends(1);
+    blanks(12).colour(9).text("\xc8").repeat('\xcd', 52).text("\xbc").colour(0).ends(10);
+    return paw_key();
+  }
+  // One row of the item list: the name in light magenta, the price in light cyan, ending in
+  // column 56.
+  Trace& item_row(char key, std::string_view name, std::string_view price) {
+    blanks(8).key_label(std::string(1, key)).colour(11).text(" 1 ");
+    colour(13).text(name);
+    blanks(56 - 14 - static_cast<int>(name.size()) - static_cast<int>(price.size()));
+    return colour(11).text(price).ends(1);
+  }
+
+  const std::string& str() const { return out_; }
+
+ private:
+  int pending_ = -1;
+  int shown_ = -1;
+  std::string out_;
+};
+
+}  // namespace kram::testing

@@ -1,0 +1,76 @@
+#include "visit/command_line.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <filesystem>
+
+namespace kram {
+namespace {
+
+struct NodeCase {
+  std::vector<std::string> arguments;
+  std::int16_t node;
+};
+
+TEST(CommandLine, NodeArgumentForms) {
+  const NodeCase cases[] = {
+      {{"/n:7"}, 7},
+      {{"-N:7"}, 7},
+      {{"/N=3"}, 3},
+      {{"AN:12"}, 12},  // the first character is not looked at
+      {{"/N:0"}, 0},
+      {{"/N3"}, 0},  // the node text starts at the fourth character
+      {{"/N"}, 0},   // too short to hold any node text
+      {{"/N:2", "/N:5"}, 5},
+      {{"/N:5", "other"}, 5},
+      {{"/N:2a"}, 2},
+      {{"/N: 7 "}, 7},
+      {{"/N:3\r\n"}, 3},
+      {{"/N:-3"}, -3},
+      {{"/N:+4"}, 4},
+      {{"/N:x9"}, 0},
+      {{"/N:0000000000000000000012"}, 12},
+      {{"/N:70000"}, static_cast<std::int16_t>(70000 - 65536)},
+      {{"/N:65535"}, -1},
+      {{"/N:99999999999"}, static_cast<std::int16_t>(99999999999LL & 0xffff)},
+      {{"local"}, 0},  // arguments but no node argument: local mode
+      {{"xnode"}, 0},  // second character n: a node argument whose text "ode" reads 0
+      {{"/N:9", "/Nx"}, 0},
+  };
+  for (const NodeCase& c : cases) {
+    const CommandLine line = parse_command_line(c.arguments);
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    EXPECT_FALSE(line.show_usage) << shown;
+    EXPECT_EQ(line.node_number, c.node) << shown;
+  }
+}
+
+TEST(CommandLine, NoArgumentsAsksForUsage) {
+  const CommandLine line = parse_command_line({});
+  EXPECT_TRUE(line.show_usage);
+  EXPECT_EQ(line.node_number, 0);
+}
+
+TEST(ProgramDir, FolderPartOfTheStartedPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/usr/games/kram", "/usr/games/"},
+      {"/bbs/doors/shop/KRAM.EXE", "/bbs/doors/shop/"},
+      {"./kram", "./"},
+      {"door/kram", "door/"},
+      {"/kram", "/"},
+      {"a/b/", "a/b/"},
+      {"../x/y/kram", "../x/y/"},
+  };
+  for (const auto& [argv0, dir] : cases) EXPECT_EQ(find_program_dir(argv0), dir) << argv0;
+}
+
+TEST(ProgramDir, WithoutSlashTheRunningExecutablesFolder) {
+  const std::string expected =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  EXPECT_EQ(find_program_dir("kram"), expected);
+  EXPECT_EQ(find_program_dir(""), expected);
+}
+
+}  // namespace
+}  // namespace kram

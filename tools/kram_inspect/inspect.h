@@ -1,0 +1,35 @@
+// The three host-side files a sysop may want to look into, read from their bytes: never
+// failing on bad content, reporting each torn or malformed piece with its offset.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kram_inspect/render.h"
+
+namespace kram::inspect {
+
+enum class FileKind { Unknown, Note, Ledger, News };
+
+// NOTE.<anything>, KRAM.DAT and KNL.NWS, in any letter case, by the last part of the path.
+FileKind kind_from_name(std::string_view path);
+
+struct Problem {
+  std::size_t offset = 0;  // from the start of the file
+  std::string what;
+};
+
+struct Report {
+  std::string text;  // what is shown, problems included, each line ended with '\n'
+  std::vector<Problem> problems;
+};
+
+Report inspect_note_file(std::string_view bytes, TextStyle style);
+Report inspect_ledger_file(std::string_view bytes);
+// The last `last_items` news items (all when 0): a line followed by the shop's rule line is
+// one item; any other line is an item of its own.
+Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style);
+
+}  // namespace kram::inspect
