@@ -1,5 +1,6 @@
 // kram-inspect: shows the sysop what the shop wrote into the host's note files, its play
 // ledger and the host's news, and where any of them is torn or malformed.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,6 +50,11 @@ int usage_error(std::string_view why) {
 std::optional<std::string> read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
   std::ostringstream all;
   all << in.rdbuf();
   if (in.bad()) return std::nullopt;

@@ -1,0 +1,148 @@
+// kram-inspect on the files a real visit leaves behind, and on the same files torn.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace kram::testing {
+namespace {
+
+struct Inspection {
+  std::optional<int> exit_code;
+  std::string output;
+  std::string errors;
+};
+
+Inspection inspect(const std::vector<std::string>& arguments) {
+  RunOptions options;
+  options.program = KRAM_INSPECT_BINARY;
+  options.arguments = arguments;
+  options.stdin_pipe = false;
+  ProgramRun run(options);
+  Inspection result;
+  result.exit_code = run.wait_exit();
+  result.output = run.output();
+  result.errors = run.error_output();
+  return result;
+}
+
+// One visit of Rex on node 0: buys an agility point, sells it back.
+void visit_with_purchase_and_sale(const DoorFolder& folder) {
+  ProgramRun run(folder.options(0));
+  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
+  run.send(" ");
+  ASSERT_TRUE(run.expect("eturn to Streets")) << run.output();
+  run.send("T");
+  ASSERT_TRUE(run.expect("ell item")) << run.output();
+  run.send("B");
+  ASSERT_TRUE(run.expect("for sale")) << run.output();
+  run.send("A");
+  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
+  run.send(" ");
+  ASSERT_TRUE(run.expect("ell item")) << run.output();
+  run.send("S");
+  ASSERT_TRUE(run.expect("wanted")) << run.output();
+  run.send("A");
+  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
+  run.send(" ");
+  ASSERT_TRUE(run.expect("ell item")) << run.output();
+  run.send("Q");
+  ASSERT_EQ(run.wait_exit(), 0) << run.output();
+}
+
+class InspectEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.write_config("4", "1");
+    write_file(folder_.host() + "INFO.0", standard_info("`9Rex", "5000", "1"));
+    visit_with_purchase_and_sale(folder_);
+  }
+  DoorFolder folder_;
+};
+
+TEST_F(InspectEndToEnd, ShowsTheRecordsOfARealVisit) {
+  const Inspection note = inspect({folder_.host() + "NOTE.3"});
+  ASSERT_EQ(note.exit_code, 0) << note.errors;
+  for (const char* text :
+       {"2 records (1430 bytes)", "record 1, offset 0", "record 2, offset 715", "agility points +1",
+        "bones -150", "agility points -1", "bones -75", "no change", "Rex bought 1 agility point!",
+        "Rex sold 1 agility point!", "NEWS FLASH!", "no problems found"}) {
+    EXPECT_NE(note.output.find(text), std::string::npos) << text << "\n" << note.output;
+  }
+  // Not a terminal: colour codes in the texts are removed unless asked for.
+  for (const std::string label : {"  heading", "  message"}) {
+    for (std::size_t at = note.output.find(label); at != std::string::npos;
+         at = note.output.find(label, at + 1)) {
+      const std::string line = note.output.substr(at, note.output.find('\n', at) - at);
+      EXPECT_EQ(line.find('`'), std::string::npos) << line;
+    }
+  }
+  const Inspection raw = inspect({"--raw", "note", folder_.host() + "NOTE.3"});
+  EXPECT_NE(raw.output.find("`9Rex`$ bought `@1`% agility point!  `n"), std::string::npos)
+      << raw.output;
+  const Inspection coloured = inspect({"--colour", folder_.host() + "NOTE.3"});
+  EXPECT_NE(coloured.output.find("\x1b[0;1;34mRex"), std::string::npos) << coloured.output;
+
+  const Inspection ledger = inspect({folder_.door() + "KRAM.DAT"});
+  ASSERT_EQ(ledger.exit_code, 0) << ledger.errors;
+  EXPECT_NE(ledger.output.find("1 record (41 bytes)"), std::string::npos) << ledger.output;
+  EXPECT_NE(ledger.output.find("       1  `9Rex\n"), std::string::npos) << ledger.output;
+
+  const Inspection news = inspect({"news", folder_.host() + "KNL.NWS", "1"});
+  ASSERT_EQ(news.exit_code, 0) << news.errors;
+  EXPECT_NE(news.output.find("2 items in 4 lines"), std::string::npos) << news.output;
+  EXPECT_EQ(news.output.find("bought"), std::string::npos) << news.output;
+  EXPECT_NE(news.output.find("  Rex sold 1 agility point in Scruffy's VEDIDAD AZER!\n"),
+            std::string::npos)
+      << news.output;
+}
+
+TEST_F(InspectEndToEnd, ReportsTornFilesByOffsetAndStillShowsTheWholeRecords) {
+  const std::string note_path = folder_.host() + "NOTE.3";
+  write_file(note_path, read_file(note_path).substr(0, 715 + 300));
+  const Inspection note = inspect({note_path});
+  EXPECT_EQ(note.exit_code, 0);
+  EXPECT_NE(note.output.find("offset 715: torn record: 300 of 715 bytes"), std::string::npos)
+      << note.output;
+  EXPECT_NE(note.output.find("Rex bought 1 agility point!"), std::string::npos) << note.output;
+
+  const std::string ledger_path = folder_.door() + "KRAM.DAT";
+  write_file(ledger_path, read_file(ledger_path) + std::string("Spot\0\0", 6));
+  const Inspection ledger = inspect({ledger_path});
+  EXPECT_EQ(ledger.exit_code, 0);
+  EXPECT_NE(ledger.output.find("offset 41: torn record: 6 of 41 bytes"), std::string::npos)
+      << ledger.output;
+
+  const std::string news_path = folder_.host() + "KNL.NWS";
+  const std::string news = read_file(news_path);
+  write_file(news_path, news.substr(0, news.size() - 10));
+  const Inspection torn_news = inspect({news_path, "0"});
+  EXPECT_EQ(torn_news.exit_code, 0);
+  const std::size_t last_line = news.rfind('\n', news.size() - 10) + 1;
+  EXPECT_NE(
+      torn_news.output.find("offset " + std::to_string(last_line) + ": last line has no line end"),
+      std::string::npos)
+      << torn_news.output;
+}
+
+TEST(InspectCommandLine, UnreadableFilesAndBadUsageFailWithTheirCodes) {
+  TempDir dir;
+  EXPECT_EQ(inspect({dir.file("NOTE.1")}).exit_code, 1);    // missing
+  EXPECT_EQ(inspect({"ledger", dir.path()}).exit_code, 1);  // a folder
+  EXPECT_EQ(inspect({}).exit_code, 2);
+  EXPECT_EQ(inspect({dir.file("INFO.1")}).exit_code, 2);  // kind not known by the name
+  EXPECT_EQ(inspect({"--shiny", dir.file("NOTE.1")}).exit_code, 2);
+  EXPECT_EQ(inspect({"news", dir.file("KNL.NWS"), "many"}).exit_code, 2);
+  EXPECT_EQ(inspect({"note", dir.file("NOTE.1"), "3"}).exit_code, 2);
+  write_file(dir.file("anything"), "");
+  const Inspection empty = inspect({"note", dir.file("anything")});
+  EXPECT_EQ(empty.exit_code, 0);
+  EXPECT_NE(empty.output.find("0 records (0 bytes)"), std::string::npos) << empty.output;
+}
+
+}  // namespace
+}  // namespace kram::testing
