@@ -281,7 +281,8 @@ TEST_F(SharedOpen, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
 }
 
 TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
-  const std::string long_line(4095, 'x');  // puts a CR LF across the stream's read-ahead
+  // The first 4096 bytes the stream reads ahead end between the CR and the LF of this line.
+  const std::string long_line(4095 - 18, 'x');
   write_file(path(), "one\r\ntwo\rthree\r\n\r\n" + long_line + "\r\nlast\x1A" + "hidden\r\n");
   for (int node : {0, 2}) {
     on_node(node);
