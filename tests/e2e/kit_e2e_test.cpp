@@ -6,10 +6,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -229,6 +232,74 @@ TEST(KitE2e, SigtermEndsWithTheSysopCode) {
   ASSERT_TRUE(run.expect("PAW A KEY!"));
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.wait_exit(5s), 6);
+}
+
+// The local console on a terminal: raw while the door runs, put back when it ends, and CP437
+// shown as UTF-8 because the locale asks for it.
+TEST(KitE2e, LocalTerminalIsRawShowsUtf8AndIsRestored) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info());
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave_name = ptsname(master);
+  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_NE(before.c_lflag & ECHO, 0u);
+
+  const std::string program = folder.program();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    const int tty = open(slave_name.c_str(), O_RDWR);
+    dup2(tty, 0);
+    dup2(tty, 1);
+    dup2(tty, 2);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(program.c_str(), program.c_str(), "/N:0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string got;
+  auto expect = [&](std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (got.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+  EXPECT_TRUE(expect("PAW A KEY!"));
+  EXPECT_NE(got.find("\xe2\x95\x94\xe2\x95\x90"), std::string::npos);  // the box's corner, edge
+  EXPECT_EQ(got.find('\xc9'), std::string::npos);
+  termios during{};
+  ASSERT_EQ(tcgetattr(slave, &during), 0);
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  EXPECT_EQ(write(master, " ", 1), 1);
+  EXPECT_TRUE(expect(kStreet));
+  EXPECT_EQ(got.find("\x1b[6n"), std::string::npos);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  close(slave);
+  close(master);
 }
 
 }  // namespace
