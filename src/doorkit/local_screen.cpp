@@ -134,6 +134,7 @@ void local_screen_mirror(std::string_view bytes, bool cp437_text) {
 void local_screen_status(const StatusInfo& info) {
   if (!g_screen.active) return;
   std::string bytes = status_line_bytes(g_screen.style, info, g_screen.rows, g_screen.columns);
+  if (g_screen.utf8) bytes = cp437_to_utf8(bytes);  // names and the text are CP437
   if (bytes == g_screen.last_status) return;
   write_all(STDOUT_FILENO, bytes);
   g_screen.last_status = std::move(bytes);
