@@ -19,54 +19,79 @@ namespace {
 constexpr off_t kLongFile = 50 * 1024 * 1024;
 constexpr int kRounds = 201;
 
-// The median time of one post, with the file brought back to length before each round.
-double median_post_micros(const std::string& path, off_t length) {
-  std::vector<double> times;
-  for (int i = 0; i < kRounds; ++i) {
-    if (truncate(path.c_str(), length) != 0) std::perror("truncate");
-    const auto start = std::chrono::steady_clock::now();
-    kram::post_news("`9Rex`$ bought `@1`% agility point");
-    const auto end = std::chrono::steady_clock::now();
-    times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+struct NewsFolder {
+  std::string folder;  // ends with '/'
+  off_t length;
+  std::vector<double> micros;
+};
+
+// One post into the folder's news file, brought back to its length first.
+void time_one_post(NewsFolder& news) {
+  kram::visit_state().host_dir = news.folder;
+  const std::string path = kram::news_path();
+  if (truncate(path.c_str(), news.length) != 0) std::perror("truncate");
+  const auto start = std::chrono::steady_clock::now();
+  kram::post_news("`9Rex`$ bought `@1`% agility point");
+  const auto end = std::chrono::steady_clock::now();
+  news.micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string make_folder() {
+  char pattern[] = "/tmp/kram-news-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return {};
+  return std::string(pattern) + "/";
+}
+
+// A long file of real news lines, so its end is where the host's own file would have it.
+bool write_long_news(const std::string& path) {
+  const std::string item = "`!`9Max`$ bought `@1`% pup`0 in `$Scruffy's VEDIDAD AZER`!!\r\n" +
+                           std::string(kram::kNewsRule) + "\r\n";
+  std::string block;
+  while (block.size() < 1 << 20) block += item;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  off_t written = 0;
+  while (written < kLongFile) {
+    const ssize_t n = write(fd, block.data(), block.size());
+    if (n <= 0) break;
+    written += n;
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  close(fd);
+  return written >= kLongFile && truncate(path.c_str(), kLongFile) == 0;
 }
 
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/kram-news-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  const std::string folder = std::string(pattern) + "/";
-  kram::visit_state().host_dir = folder;
   kram::visit_state().node_number = 0;
   kram::kit_set_program_name(kram::program_title());
-  const std::string path = kram::news_path();
+  NewsFolder empty{make_folder(), 0, {}};
+  NewsFolder full{make_folder(), kLongFile, {}};
+  if (empty.folder.empty() || full.folder.empty()) return 1;
+  if (!write_long_news(full.folder + "KNL.NWS")) return 1;
+  std::FILE* created = std::fopen((empty.folder + "KNL.NWS").c_str(), "wb");
+  if (!created) return 1;
+  std::fclose(created);
 
-  // A long file of real news lines, so its end is where the host's own file would have it.
-  {
-    const std::string item = "`!`9Max`$ bought `@1`% pup`0 in `$Scruffy's VEDIDAD AZER`!!\r\n" +
-                             std::string(kram::kNewsRule) + "\r\n";
-    std::string block;
-    while (block.size() < 1 << 20) block += item;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    off_t written = 0;
-    while (written < kLongFile) {
-      const ssize_t n = write(fd, block.data(), block.size());
-      if (n <= 0) return 1;
-      written += n;
-    }
-    close(fd);
-    if (truncate(path.c_str(), kLongFile) != 0) return 1;
+  // Interleaved, so that neither file gains from a warmer cache or a quieter moment.
+  for (int i = 0; i < kRounds; ++i) {
+    time_one_post(empty);
+    time_one_post(full);
   }
-  const double long_file = median_post_micros(path, kLongFile);
-  const double empty_file = median_post_micros(path, 0);
-  std::remove(path.c_str());
-  rmdir(folder.c_str());
+  for (const NewsFolder* news : {&empty, &full}) {
+    std::remove((news->folder + "KNL.NWS").c_str());
+    rmdir(news->folder.c_str());
+  }
 
-  std::printf("news post, empty file:  %8.1f us (median of %d)\n", empty_file, kRounds);
-  std::printf("news post, 50 MB file:  %8.1f us (median of %d)\n", long_file, kRounds);
-  std::printf("ratio 50 MB / empty:    %8.2f (goal: under 1.5)\n", long_file / empty_file);
+  const double empty_micros = median(empty.micros);
+  const double full_micros = median(full.micros);
+  std::printf("news post, empty file:  %8.1f us (median of %d)\n", empty_micros, kRounds);
+  std::printf("news post, 50 MB file:  %8.1f us (median of %d)\n", full_micros, kRounds);
+  std::printf("ratio 50 MB / empty:    %8.2f (goal: under 1.5)\n", full_micros / empty_micros);
   return 0;
 }

@@ -3,9 +3,11 @@
 // memory line serves tests and benchmarks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kram::doorkit {
 
@@ -20,6 +22,14 @@ class Connection {
   virtual ReadStatus receive(std::string& keys, int timeout_ms) = 0;
   // A caller other than the person at the local console is on this line.
   virtual bool remote() const = 0;
+  // The descriptor input arrives on, so that one wait can watch the local keyboard too; -1
+  // when there is none.
+  virtual int input_fd() const { return -1; }
+  // The line writes to the kit's own standard output (there is no separate local screen).
+  virtual bool uses_stdout() const { return false; }
+  // Puts the line back as it was found (terminal mode, descriptor flags). hang_up ends the
+  // call as well; otherwise the caller stays connected for the program that started the door.
+  virtual void close_line(bool hang_up) { (void)hang_up; }
 };
 
 // A line whose output is kept and whose caller types the given keys one at a time, each when
@@ -36,6 +46,9 @@ class MemoryConnection : public Connection {
   bool remote() const override { return remote_; }
 
   void add_keys(std::string_view keys) { keys_.append(keys); }
+  // A terminal that answers: once bytes holding request have been sent, reply arrives
+  // delay_ms later (by the kit's clock), as input that is not one of the typed keys.
+  void answer(std::string_view request, std::string_view reply, int delay_ms = 0);
   void type_ahead(std::string_view keys) { typed_ahead_.append(keys); }
   // Once the keys run out, a wait times out (after sleeping its time) instead of hanging up.
   void stay_connected() { stay_connected_ = true; }
@@ -50,6 +63,14 @@ class MemoryConnection : public Connection {
   std::string output_;
   bool remote_;
   bool stay_connected_ = false;
+  struct Answer {
+    std::string request;
+    std::string reply;
+    int delay_ms;
+  };
+  std::vector<Answer> answers_;
+  std::string pending_reply_;
+  std::int64_t reply_due_ms_ = 0;
 };
 
 }  // namespace kram::doorkit

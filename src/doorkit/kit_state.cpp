@@ -1,84 +1,355 @@
 #include "doorkit/kit_state.h"
 
+#include <langinfo.h>
+#include <poll.h>
+#include <strings.h>
+#include <unistd.h>
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "doorkit/clock.h"
 #include "doorkit/console_connection.h"
+#include "doorkit/cp437.h"
+#include "doorkit/door_config.h"
+#include "doorkit/drop_file.h"
+#include "doorkit/fd_io.h"
+#include "doorkit/signals.h"
+#include "doorkit/socket_connection.h"
 
 namespace kram::doorkit {
 namespace {
+
 KitState g_kit;
+// The local screen speaks ANSI whatever the caller's terminal does, so the mirror keeps its
+// own account of the attribute.
+TerminalEncoder g_mirror_encoder(TerminalKind::Ansi);
+
+constexpr std::string_view kNoDoorInfo = "Unable to read door information (drop) file.";
+constexpr std::size_t kNameLimit = 35;
+constexpr int kStatusRefreshMs = 1000;
+
+bool locale_is_utf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "")) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
 }
 
-KitState& kit_state() { return g_kit; }
-KitSettings& kit_settings() { return g_kit.settings; }
+TerminalKind kind_for(Emulation emulation) {
+  switch (emulation) {
+    case Emulation::Ascii:
+      return TerminalKind::Plain;
+    case Emulation::Avatar:
+      return TerminalKind::Avatar;
+    case Emulation::Ansi:
+    case Emulation::Rip:
+      return TerminalKind::Ansi;
+  }
+  return TerminalKind::Ansi;
+}
+
+void begin_clocks(KitState& k) {
+  k.start_ms = clock_monotonic_ms();
+  k.last_key_ms = k.start_ms;
+  k.last_pass_ms = k.start_ms;
+  k.last_status_ms = k.start_ms;
+}
+
+[[noreturn]] void fail_no_door_info() {
+  write_all(STDOUT_FILENO, std::string(kNoDoorInfo) + "\r\n");
+  end_program(kExitNoDoorInfo);
+}
+
+// The local default for a caller without a name: ask at the console.
+std::string ask_local_name() {
+  KitState& k = g_kit;
+  show_text("\r\nPlease enter your name: ");
+  std::string name;
+  for (;;) {
+    std::string got;
+    const ReadStatus status = k.line->receive(got, 100);
+    if (status == ReadStatus::HangUp && got.empty()) end_program(kExitCarrierLost);
+    if (pending_signal_end() != SignalEnd::None) supervision_pass(0);
+    for (char c : got) {
+      if ((c == '\r' || c == '\n') && !name.empty()) {
+        show_text("\r\n");
+        return name;
+      }
+      if ((c == '\b' || c == 127) && !name.empty()) {
+        name.pop_back();
+        show_text("\b \b");
+      } else if (static_cast<unsigned char>(c) >= 32 && c != 127 && name.size() < kNameLimit) {
+        name.push_back(c);
+        show_text(std::string_view(&c, 1));
+      }
+    }
+  }
+}
+
+void start_local() {
+  KitState& k = g_kit;
+  k.line = open_console_connection();
+  k.encoder = TerminalEncoder(TerminalKind::Ansi);
+  k.ansi_marked = true;
+  // Only here, with the sysop's own terminal on the line, is the locale a safe guide.
+  k.utf8_out = isatty(STDOUT_FILENO) && locale_is_utf8();
+  k.caller_name = k.settings.caller_name;
+  if (k.caller_name.empty()) k.caller_name = ask_local_name();
+}
+
+void start_node() {
+  KitState& k = g_kit;
+  DoorConfig config;
+  if (k.settings.read_door_config) {
+    std::optional<DoorConfig> read = read_door_config(k.settings.door_config_path);
+    if (!read) fail_no_door_info();
+    config = *read;
+  }
+  DropInfo drop;
+  if (k.settings.read_drop_file) {
+    std::optional<DropInfo> read = read_drop_file(config.bbs_dir.empty() ? "." : config.bbs_dir);
+    if (!read) fail_no_door_info();
+    drop = *read;
+  }
+
+  if (config.connection_stdio) {
+    k.line = open_stdio_connection();
+  } else if (drop.line == LineKind::Local) {
+    k.line = open_console_connection();
+  } else if (drop.line == LineKind::Telnet && is_stream_socket(drop.handle)) {
+    k.line = open_socket_connection(drop.handle);
+  } else {
+    // No usable socket (some BBSes write -1 for doors they connect through standard input
+    // and output), or a serial line, which reaches a Linux door only that way.
+    k.line = open_stdio_connection();
+  }
+  k.encoder = TerminalEncoder(kind_for(drop.emulation));
+  k.ansi_marked = drop.emulation != Emulation::Ascii;
+  k.rip_marked = drop.emulation == Emulation::Rip;
+  k.utf8_out = config.charset_utf8;
+  k.caller_name = drop.caller_name;
+  k.time_limit_ms = static_cast<std::int64_t>(drop.time_left_minutes) * 60 * 1000;
+  k.inactivity_seconds = config.inactivity_seconds > 0 ? config.inactivity_seconds : 0;
+  k.status_style =
+      k.settings.personalities ? status_style_named(config.personality) : StatusStyle::Standard;
+
+  if (k.line->remote() && !k.line->uses_stdout() && isatty(STDOUT_FILENO)) {
+    local_screen_open(k.status_style, locale_is_utf8());
+    // A terminal on standard input is the sysop's keyboard; anything else (a BBS may leave an
+    // endless stream of NULs there) is never read.
+    k.local_keyboard = k.line->input_fd() != STDIN_FILENO && enter_raw_stdin();
+  }
+}
+
+void send_on_line(std::string_view bytes) {
+  KitState& k = g_kit;
+  if (bytes.empty() || !k.line || k.line_dead) return;
+  if (!k.line->send(bytes)) {
+    k.line_dead = true;
+    supervision_pass(0);
+  }
+}
+
+void handle_local_keys(std::string_view typed) {
+  KitState& k = g_kit;
+  for (char c : typed) {
+    switch (sysop_key(c)) {
+      case SysopKey::EndCall:
+        end_program(kExitEndedBySysop);
+      case SysopKey::GiveFive:
+        adjust_time_limit(5);
+        break;
+      case SysopKey::TakeFive:
+        adjust_time_limit(-5);
+        break;
+      case SysopKey::None:
+        k.keys.push_back(c);
+        break;
+    }
+  }
+}
+
+void read_input(int wait_ms) {
+  KitState& k = g_kit;
+  if (k.input_ended || k.line_dead) return;
+  ReadStatus status;
+  if (k.local_keyboard && k.line->input_fd() >= 0) {
+    pollfd fds[2] = {{k.line->input_fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    if (::poll(fds, 2, wait_ms < 0 ? 0 : wait_ms) < 0 && errno != EINTR) k.input_ended = true;
+    status = k.line->receive(k.keys, 0);
+    std::string typed;
+    if (read_some(STDIN_FILENO, typed, 0) == ReadStatus::HangUp) {
+      k.local_keyboard = false;
+      restore_console();
+    }
+    handle_local_keys(typed);
+  } else {
+    status = k.line->receive(k.keys, wait_ms);
+  }
+  if (status == ReadStatus::HangUp) k.input_ended = true;
+}
+
+}  // namespace
+
+KitState& kit_state() {
+  return g_kit;
+}
+KitSettings& kit_settings() {
+  return g_kit.settings;
+}
 
 void start_kit() {
   KitState& k = g_kit;
   if (k.started) return;
   k.started = true;
-  // Node mode (drop file, door configuration, socket) is built by the door kit work; until
-  // then every start is a local one.
-  k.line = open_console_connection();
-  k.encoder = TerminalEncoder(TerminalKind::Ansi);
-  k.caller_name = k.settings.caller_name;
-  k.start_ms = clock_monotonic_ms();
-  k.last_key_ms = k.start_ms;
-  k.last_pass_ms = k.start_ms;
+  install_kit_signals();
+  install_fatal_restore();
+  begin_clocks(k);
+  if (k.settings.force_local) {
+    start_local();
+  } else {
+    start_node();
+  }
+  g_mirror_encoder = TerminalEncoder(TerminalKind::Ansi);
+  begin_clocks(k);
 }
 
-void send_bytes(std::string_view bytes) {
+void show_text(std::string_view text) {
   KitState& k = g_kit;
-  if (!k.line) return;
-  if (!k.line->send(bytes)) end_program(kExitCarrierLost);
+  k.encoder.note_text(text);
+  local_screen_mirror(text, true);
+  send_on_line(k.utf8_out ? cp437_to_utf8(text) : std::string(text));
+}
+
+void show_attribute(int attribute) {
+  KitState& k = g_kit;
+  if (k.encoder.kind() == TerminalKind::Plain) return;
+  local_screen_mirror(g_mirror_encoder.set_attribute(attribute), false);
+  send_on_line(k.encoder.set_attribute(attribute));
+}
+
+void show_repeat(char c, std::uint8_t count) {
+  KitState& k = g_kit;
+  if (count == 0) return;
+  // The repeat code carries the character as a raw byte, which a UTF-8 caller cannot take.
+  if (k.encoder.kind() != TerminalKind::Avatar || k.utf8_out) {
+    show_text(std::string(count, c));
+    return;
+  }
+  const std::string copies(count, c);
+  g_mirror_encoder.note_text(copies);
+  local_screen_mirror(copies, true);
+  send_on_line(k.encoder.repeat(c, count));
+}
+
+void show_clear_line() {
+  KitState& k = g_kit;
+  local_screen_mirror("\x1b[K", false);
+  // Plain terminals get spaces and as many backspaces, which leave the column where it was.
+  send_on_line(k.encoder.clear_line());
+}
+
+void send_raw(std::string_view bytes) {
+  send_on_line(bytes);
+}
+
+void receive_raw(std::string& raw, int wait_ms) {
+  KitState& k = g_kit;
+  if (!k.line || k.input_ended || k.line_dead) return;
+  if (k.line->receive(raw, wait_ms) == ReadStatus::HangUp) k.input_ended = true;
+}
+
+void discard_input() {
+  KitState& k = g_kit;
+  k.keys.clear();
+  std::string dropped;
+  for (int i = 0; i < 64 && k.line && !k.input_ended && !k.line_dead; ++i) {
+    const std::size_t before = dropped.size();
+    receive_raw(dropped, 0);
+    if (dropped.size() == before) break;
+  }
 }
 
 void supervision_pass(int wait_ms) {
   KitState& k = g_kit;
-  k.last_pass_ms = clock_monotonic_ms();
   if (!k.line) return;
-  const ReadStatus status = k.line->receive(k.keys, wait_ms);
-  if (status == ReadStatus::HangUp && k.keys.empty()) end_program(kExitCarrierLost);
+  const std::size_t queued = k.keys.size();
+  read_input(wait_ms);
   const std::int64_t now = clock_monotonic_ms();
-  if (status == ReadStatus::Data) k.last_key_ms = now;
-  if (k.time_limit_ms > 0 && now - k.start_ms >= k.time_limit_ms) end_program(kExitTimeUp);
+  k.last_pass_ms = now;
+  if (k.keys.size() > queued) k.last_key_ms = now;
+
+  switch (pending_signal_end()) {
+    case SignalEnd::HangUp:
+      end_program(kExitCarrierLost);
+    case SignalEnd::Terminate:
+      end_program(kExitEndedBySysop);
+    case SignalEnd::None:
+      break;
+  }
+  // Keys the caller typed before hanging up are still read; a dead line ends at once.
+  if (k.line_dead || (k.input_ended && k.keys.empty())) end_program(kExitCarrierLost);
+  if (now - k.start_ms >= k.time_limit_ms) end_program(kExitTimeUp);
   if (k.inactivity_seconds > 0 && now - k.last_key_ms >= k.inactivity_seconds * 1000LL) {
     end_program(kExitInactivity);
+  }
+  if (local_screen_active() && now - k.last_status_ms >= kStatusRefreshMs) {
+    k.last_status_ms = now;
+    local_screen_status({k.caller_name, minutes_left(), k.status_text});
   }
 }
 
 void supervise_if_due() {
-  if (clock_monotonic_ms() - g_kit.last_pass_ms >= 250) supervision_pass(0);
+  if (clock_monotonic_ms() - g_kit.last_pass_ms >= kSupervisionIntervalMs) supervision_pass(0);
 }
 
-void end_program(int code) {
+int minutes_left() {
+  const KitState& k = g_kit;
+  const std::int64_t left = k.start_ms + k.time_limit_ms - clock_monotonic_ms();
+  return static_cast<int>(left >= 0 ? left / 60000 : -((-left + 59999) / 60000));
+}
+
+void adjust_time_limit(int delta_minutes) {
+  g_kit.time_limit_ms += static_cast<std::int64_t>(delta_minutes) * 60 * 1000;
+  g_kit.last_status_ms = 0;  // show the new time at the next pass
+}
+
+void end_program(int code, bool hang_up) {
   if (g_kit.exit_hook) g_kit.exit_hook(code);
+  local_screen_close();
+  if (g_kit.line) g_kit.line->close_line(hang_up);
   restore_console();
-  std::fflush(stdout);
   std::_Exit(code);
 }
 
-void start_for_test(std::unique_ptr<Connection> line, TerminalKind kind,
-                    std::string caller_name) {
+void start_for_test(std::unique_ptr<Connection> line, TerminalKind kind, std::string caller_name) {
   KitState& k = g_kit;
   k.started = true;
   k.line = std::move(line);
   k.encoder = TerminalEncoder(kind);
+  k.ansi_marked = kind != TerminalKind::Plain;
   k.caller_name = std::move(caller_name);
-  k.start_ms = clock_monotonic_ms();
-  k.last_key_ms = k.start_ms;
-  k.last_pass_ms = k.start_ms;
   k.inactivity_seconds = 0;
+  begin_clocks(k);
 }
 
 void reset_for_test() {
   auto hook = std::move(g_kit.exit_hook);
   g_kit = KitState{};
   g_kit.exit_hook = std::move(hook);
+  g_mirror_encoder = TerminalEncoder(TerminalKind::Ansi);
+  clear_signal_flags();
 }
 
-void set_exit_hook(std::function<void(int)> hook) { g_kit.exit_hook = std::move(hook); }
+void set_exit_hook(std::function<void(int)> hook) {
+  g_kit.exit_hook = std::move(hook);
+}
 
 }  // namespace kram::doorkit

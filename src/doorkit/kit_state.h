@@ -5,12 +5,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "doorkit/connection.h"
 #include "doorkit/kit_runtime.h"
+#include "doorkit/local_screen.h"
 #include "doorkit/terminal_encoder.h"
 
 namespace kram::doorkit {
+
+inline constexpr int kSupervisionIntervalMs = 250;
 
 struct KitState {
   KitSettings settings;
@@ -19,14 +23,21 @@ struct KitState {
   TerminalEncoder encoder;
   std::string keys;  // the key queue
   char colour_delimiter = '`';
-  std::string status_text;
+  std::string status_text = "kram door kit";
   std::string caller_name;
-  bool utf8_out = false;  // send CP437 as UTF-8
+  StatusStyle status_style = StatusStyle::Standard;
+  bool utf8_out = false;        // the caller's line gets UTF-8 in place of CP437
+  bool local_keyboard = false;  // a terminal on standard input apart from the caller's line
+  bool ansi_marked = false;
+  bool rip_marked = false;
+  bool input_ended = false;  // end of input or hang-up seen on the line
+  bool line_dead = false;    // a write failed: nothing more reaches the caller
   std::int64_t start_ms = 0;
-  std::int64_t time_limit_ms = 60LL * 60 * 1000;
+  std::int64_t time_limit_ms = 60LL * 60 * 1000;  // from start_ms
   int inactivity_seconds = 200;
   std::int64_t last_key_ms = 0;
   std::int64_t last_pass_ms = 0;
+  std::int64_t last_status_ms = 0;
   std::function<void(int)> exit_hook;
 };
 
@@ -34,13 +45,37 @@ KitState& kit_state();
 
 // Starts the kit from its settings: drop file, door configuration, the line.
 void start_kit();
-// Sends bytes on the line (and the local screen); a dead line ends the program.
-void send_bytes(std::string_view bytes);
-// One supervision pass: carrier, time limit, inactivity, signals; moves input to the queue.
+
+// Text in CP437: tracked by the encoder, sent (as UTF-8 where the caller wants it) and shown
+// on the local screen.
+void show_text(std::string_view text);
+// Attribute, repeat and clear-to-end-of-line in the caller's terminal's own codes; the local
+// screen gets the same in ANSI. An attribute on a plain terminal changes nothing anywhere.
+void show_attribute(int attribute);
+void show_repeat(char c, std::uint8_t count);
+void show_clear_line();
+// Bytes for the caller's terminal alone, as they stand (the probes).
+void send_raw(std::string_view bytes);
+
+// One supervision pass: reads input (waiting up to wait_ms for it) into the key queue, then
+// checks signals, the carrier, the time limit and inactivity, and redraws the status line.
+// It may end the program.
 void supervision_pass(int wait_ms);
 // Runs a pass only when the 250 ms interval has passed since the last one.
 void supervise_if_due();
-// Ends the program (restoring the terminal) with code.
-[[noreturn]] void end_program(int code);
+// Waits up to wait_ms for input and appends it to raw without touching the key queue (the
+// terminal probes); a line that has gone is noted for the next pass.
+void receive_raw(std::string& raw, int wait_ms);
+// Drops the key queue and whatever the line holds that has not been read.
+void discard_input();
+
+// Minutes the caller has left (rounded down; negative when over).
+int minutes_left();
+// Changes the time limit by delta minutes (the sysop's keys).
+void adjust_time_limit(int delta_minutes);
+
+// Ends the program with code: restores the terminal, the socket's flags and the local screen,
+// closes the line (ending the call only when hang_up) and exits.
+[[noreturn]] void end_program(int code, bool hang_up = false);
 
 }  // namespace kram::doorkit

@@ -1,12 +1,32 @@
-#include "doorkit/connection.h"
-
+#include <algorithm>
 #include <ctime>
 
+#include "doorkit/clock.h"
+#include "doorkit/connection.h"
+
 namespace kram::doorkit {
+namespace {
+void sleep_ms(std::int64_t ms) {
+  if (ms <= 0) return;
+  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000L)};
+  nanosleep(&ts, nullptr);
+}
+}  // namespace
 
 bool MemoryConnection::send(std::string_view bytes) {
   output_.append(bytes);
+  for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+    if (bytes.find(it->request) == std::string_view::npos) continue;
+    pending_reply_ += it->reply;
+    reply_due_ms_ = clock_monotonic_ms() + it->delay_ms;
+    answers_.erase(it);
+    break;
+  }
   return true;
+}
+
+void MemoryConnection::answer(std::string_view request, std::string_view reply, int delay_ms) {
+  answers_.push_back({std::string(request), std::string(reply), delay_ms});
 }
 
 ReadStatus MemoryConnection::receive(std::string& keys, int timeout_ms) {
@@ -15,14 +35,25 @@ ReadStatus MemoryConnection::receive(std::string& keys, int timeout_ms) {
     typed_ahead_.clear();
     return ReadStatus::Data;
   }
+  if (!pending_reply_.empty()) {
+    const std::int64_t wait = reply_due_ms_ - clock_monotonic_ms();
+    if (wait <= 0 || wait <= timeout_ms) {
+      sleep_ms(wait);
+      keys.append(pending_reply_);
+      pending_reply_.clear();
+      return ReadStatus::Data;
+    }
+    // The terminal is still composing its answer: the caller types nothing meanwhile.
+    sleep_ms(timeout_ms);
+    return ReadStatus::Timeout;
+  }
   if (timeout_ms <= 0) return ReadStatus::Timeout;
   if (next_ < keys_.size()) {
     keys.push_back(keys_[next_++]);
     return ReadStatus::Data;
   }
   if (stay_connected_) {
-    timespec ts{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);
+    sleep_ms(timeout_ms);
     return ReadStatus::Timeout;
   }
   return ReadStatus::HangUp;

@@ -1,8 +1,14 @@
 // Every file the module opens goes through these opens. On node 2 and higher the file is
-// held exclusively (a whole-file POSIX record lock) from open to close, and an open that finds
-// it held retries for 20 seconds with kit_tick between attempts; on node 0 and 1 the file is
-// opened plainly, once. Streams translate line ends as MS-DOS text streams do when their mode
-// string holds "t".
+// opened for reading and writing and held exclusively (a whole-file record lock on the open
+// file) from open to close; an open that finds it held, or is refused access, retries until 20
+// seconds have passed on the whole-second clock, with kit_tick between attempts (a 10 ms pause
+// before the kit has started). Any other failure gives none at once. On the shared path the
+// operation alone decides creating, emptying and appending; the mode string only says whether
+// the stream reads, writes, and translates. On node 1 and below the file is opened plainly by
+// the mode string, once.
+//
+// Streams translate line ends as MS-DOS text streams do unless the mode string holds "b":
+// reading drops the CR of each CR LF and stops at Ctrl-Z, writing turns LF into CR LF.
 #pragma once
 
 #include <cstddef>

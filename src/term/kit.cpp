@@ -1,12 +1,17 @@
 #include "term/kit.h"
 
+#include <sched.h>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "doorkit/clock.h"
+#include "doorkit/kit_format.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/terminal_probe.h"
 
 namespace kram {
 using doorkit::kit_state;
@@ -16,11 +21,10 @@ void ensure_started() {
   if (!kit_state().started) doorkit::start_kit();
 }
 
-void show_bytes(std::string_view bytes) {
+// Every output operation: the kit started, a supervision pass when one is due.
+void before_output() {
   ensure_started();
   doorkit::supervise_if_due();
-  kit_state().encoder.note_text(bytes);
-  doorkit::send_bytes(bytes);
 }
 }  // namespace
 
@@ -31,48 +35,84 @@ void kit_use_door_config(std::string_view path) {
   doorkit::kit_settings().door_config_path = std::string(path);
   doorkit::kit_settings().read_door_config = true;
 }
-void kit_enable_personalities() { doorkit::kit_settings().personalities = true; }
-void kit_force_local() { doorkit::kit_settings().force_local = true; }
-void kit_skip_drop_file() { doorkit::kit_settings().read_drop_file = false; }
+void kit_enable_personalities() {
+  doorkit::kit_settings().personalities = true;
+}
+void kit_force_local() {
+  doorkit::kit_settings().force_local = true;
+}
+void kit_skip_drop_file() {
+  doorkit::kit_settings().read_drop_file = false;
+}
 void kit_set_caller_name(std::string_view name) {
   doorkit::kit_settings().caller_name = std::string(name);
 }
 
 void kit_set_time_limit_minutes(int minutes) {
-  kit_state().time_limit_ms = static_cast<std::int64_t>(minutes) * 60 * 1000;
+  // From now on: the module sets it right after kit_start.
+  auto& k = kit_state();
+  k.time_limit_ms =
+      doorkit::clock_monotonic_ms() - k.start_ms + static_cast<std::int64_t>(minutes) * 60 * 1000;
 }
-void kit_set_inactivity_timeout(int seconds) { kit_state().inactivity_seconds = seconds; }
-void kit_set_colour_delimiter(char delimiter) { kit_state().colour_delimiter = delimiter; }
+void kit_set_inactivity_timeout(int seconds) {
+  kit_state().inactivity_seconds = seconds;
+}
+void kit_set_colour_delimiter(char delimiter) {
+  kit_state().colour_delimiter = delimiter;
+}
 void kit_set_status_text(std::string_view text) {
   kit_state().status_text = std::string(text.substr(0, 79));
 }
 
-const std::string& kit_program_name() { return doorkit::kit_settings().program_name; }
-const std::string& kit_caller_name() { return kit_state().caller_name; }
-
-bool kit_started() { return kit_state().started; }
-
-void kit_start() { ensure_started(); }
-
-void kit_detect_terminal(std::int16_t) { ensure_started(); }
-
-void kit_show(std::string_view text) { show_bytes(text); }
-
-void kit_printf(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  show_bytes(buffer);
+const std::string& kit_program_name() {
+  return doorkit::kit_settings().program_name;
+}
+const std::string& kit_caller_name() {
+  return kit_state().caller_name;
 }
 
-void kit_put_char(char c) { show_bytes(std::string_view(&c, 1)); }
+bool kit_started() {
+  return kit_state().started;
+}
+
+void kit_start() {
+  ensure_started();
+}
+
+void kit_detect_terminal(std::int16_t) {
+  ensure_started();
+  doorkit::detect_terminal();
+}
+
+void kit_show(std::string_view text) {
+  before_output();
+  doorkit::show_text(text);
+}
+
+void kit_printf(const char* format, ...) {
+  before_output();
+  va_list args;
+  va_start(args, format);
+  std::vector<doorkit::FormatPiece> pieces =
+      doorkit::format_pieces(format, args, kit_state().colour_delimiter);
+  va_end(args);
+  for (const doorkit::FormatPiece& piece : pieces) {
+    if (piece.is_colour) {
+      doorkit::show_attribute(piece.attribute);
+    } else {
+      doorkit::show_text(piece.text);
+    }
+  }
+}
+
+void kit_put_char(char c) {
+  before_output();
+  doorkit::show_text(std::string_view(&c, 1));
+}
 
 void kit_repeat(char c, std::uint8_t count) {
-  ensure_started();
-  doorkit::supervise_if_due();
-  doorkit::send_bytes(kit_state().encoder.repeat(c, count));
+  before_output();
+  doorkit::show_repeat(c, count);
 }
 
 void kit_set_colour(int foreground, int background) {
@@ -80,15 +120,16 @@ void kit_set_colour(int foreground, int background) {
 }
 
 void kit_set_attribute(int attribute) {
-  ensure_started();
-  doorkit::supervise_if_due();
-  doorkit::send_bytes(kit_state().encoder.set_attribute(attribute));
+  before_output();
+  if (attribute < 0) return;
+  doorkit::show_attribute(attribute);
 }
 
 char kit_get_key(bool wait) {
   ensure_started();
   auto& k = kit_state();
   doorkit::supervision_pass(0);
+  // Each wait is a poll on the line, so an idle caller costs no processor time.
   while (k.keys.empty() && wait) doorkit::supervision_pass(100);
   if (k.keys.empty()) return 0;
   const char key = k.keys.front();
@@ -98,15 +139,13 @@ char kit_get_key(bool wait) {
 
 void kit_flush_input() {
   ensure_started();
-  auto& k = kit_state();
+  doorkit::discard_input();
   doorkit::supervision_pass(0);
-  k.keys.clear();
 }
 
 void kit_clear_line() {
-  ensure_started();
-  doorkit::supervise_if_due();
-  doorkit::send_bytes(kit_state().encoder.clear_line());
+  before_output();
+  doorkit::show_clear_line();
 }
 
 void kit_tick() {
@@ -115,14 +154,18 @@ void kit_tick() {
 }
 
 void kit_sleep(std::int32_t milliseconds) {
+  if (milliseconds <= 0) {
+    sched_yield();
+    return;
+  }
   timespec ts{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0) {
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }
 
-void kit_finish(int errorlevel, bool) {
+void kit_finish(int errorlevel, bool hang_up) {
   ensure_started();
-  doorkit::end_program(errorlevel);
+  doorkit::end_program(errorlevel, hang_up);
 }
 
 }  // namespace kram

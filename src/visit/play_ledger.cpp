@@ -57,16 +57,18 @@ bool file_missing(const std::string& path) {
   return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-// The ledger held for the whole check. A missing ledger is created by an open that never
-// empties the file: two nodes that both found it missing must not let the later creation wipe
-// the record the earlier one has already written. Who comes first is then settled under the
-// hold, where an empty ledger restarts like another day's.
+// The ledger held for the whole check. A missing ledger is first created by an open that
+// never empties the file: nodes that all found it missing must not let a later creation wipe
+// the record an earlier one has already written. Who comes first is then settled under the
+// hold, where an empty ledger restarts like another day's. The look comes before the first
+// open, since a failed open cannot tell a missing file from one held beyond the wait, and a
+// file another node creates meanwhile must be held, not restarted.
 std::optional<SharedFile> hold_ledger(const std::string& path) {
-  std::optional<SharedFile> held = shared_open(path, "r+b");
-  if (held || !file_missing(path)) return held;
-  std::optional<SharedFile> created = shared_open_append(path, "ab");
-  if (!created) return std::nullopt;
-  shared_close(std::move(*created));
+  if (file_missing(path)) {
+    if (std::optional<SharedFile> created = shared_open_append(path, "ab")) {
+      shared_close(std::move(*created));
+    }
+  }
   return shared_open(path, "r+b");
 }
 

@@ -41,33 +41,32 @@ void show_centred_title(const std::string& title) {
   kit_repeat(' ', static_cast<std::uint8_t>(right));
 }
 
+// A row between the edges whose inside is light green: blank, or holding the title.
+void show_green_row(const std::string* title) {
+  kit_repeat(' ', kBoxIndent);
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(kVertical);
+  kit_set_colour(kLightGreen, kBlack);
+  if (title) {
+    show_centred_title(*title);
+  } else {
+    kit_repeat(' ', kBoxInside);
+  }
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(kVertical);
+  kit_set_colour(kBlack, kBlack);
+  kit_show("\n\r");
+}
+
 }  // namespace
 
 void show_title_screen() {
   kit_show("\n\r\n\r\n\r\n\r");
   show_edge(kTopLeft, kTopRight);
   kit_show("\n\r");
-
-  kit_repeat(' ', kBoxIndent);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
-  kit_set_colour(kLightGreen, kBlack);
-  kit_repeat(' ', kBoxInside);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
-  kit_set_colour(kBlack, kBlack);
-  kit_show("\n\r");
-
-  kit_repeat(' ', kBoxIndent);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
-  kit_set_colour(kLightGreen, kBlack);
-  show_centred_title(kit_program_name());
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
-  kit_set_colour(kBlack, kBlack);
-  kit_show("\n\r");
-
+  show_green_row(nullptr);
+  show_green_row(&kit_program_name());
+  // The lower blank row keeps its blanks in the edge colour.
   kit_repeat(' ', kBoxIndent);
   kit_set_colour(kLightBlue, kBlack);
   kit_put_char(kVertical);

@@ -73,9 +73,9 @@ TEST_F(TradeReport, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
   const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
   EXPECT_EQ(attr_trace(kit.output()), "{12}" + rule + "\n\r{14}" + std::string(16, ' ') +
                                           "{9}Rex{14} bought {12}1{15} agility point!  \n\r\n\r" +
-                                          "{12}" + rule + "\n\r" +
+                                          "{12}" + rule + "\n\r\n\r" +
                                           "{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r");
-  EXPECT_EQ(kit_get_key(false), 'y');  // exactly one key taken
+  EXPECT_EQ(kit_get_key(true), 'y');  // exactly one key taken
 }
 
 TEST_F(TradeReport, PostsNewsOnlyWhenTheSwitchIsOne) {

@@ -1,0 +1,151 @@
+#include "doorkit/local_screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <cctype>
+
+#include "doorkit/cp437.h"
+#include "doorkit/fd_io.h"
+#include "doorkit/signals.h"
+
+namespace kram::doorkit {
+namespace {
+
+struct Screen {
+  bool active = false;
+  bool utf8 = false;
+  StatusStyle style = StatusStyle::Standard;
+  int rows = 25;
+  int columns = 80;
+  std::string last_status;
+};
+Screen g_screen;
+
+// Written from the fatal-signal handler too, so it is built once, ahead of need.
+char g_reset_bytes[32] = "\x1b[r\x1b[0m\r\n";
+std::size_t g_reset_length = 0;
+
+void emergency_reset() {
+  if (g_reset_length) {
+    ssize_t ignored = ::write(STDOUT_FILENO, g_reset_bytes, g_reset_length);
+    (void)ignored;
+  }
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+StatusStyle status_style_named(std::string_view personality) {
+  const std::string name = lower(personality);
+  if (name == "blue") return StatusStyle::Blue;
+  if (name == "plain") return StatusStyle::Plain;
+  return StatusStyle::Standard;
+}
+
+std::string status_line_bytes(StatusStyle style, const StatusInfo& info, int row, int columns) {
+  std::string content;
+  if (style == StatusStyle::Plain) {
+    content =
+        "[" + info.caller_name + "] [" + std::to_string(info.minutes_left) + " min] " + info.text;
+  } else {
+    content = " " + info.caller_name + "  Time left: " + std::to_string(info.minutes_left) +
+              " min   " + info.text;
+  }
+  // The last column stays empty: writing there would make some terminals scroll.
+  const std::size_t width = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+  if (content.size() > width) content.resize(width);
+  if (style != StatusStyle::Plain) content.resize(width, ' ');
+  std::string out =
+      "\x1b"
+      "7\x1b[" +
+      std::to_string(row) + ";1H";
+  switch (style) {
+    case StatusStyle::Standard:
+      out += "\x1b[0;30;47m";
+      break;
+    case StatusStyle::Blue:
+      out += "\x1b[0;1;37;44m";
+      break;
+    case StatusStyle::Plain:
+      out += "\x1b[0m";
+      break;
+  }
+  out += content;
+  out +=
+      "\x1b[K\x1b"
+      "8";
+  return out;
+}
+
+SysopKey sysop_key(char key) {
+  switch (key) {
+    case 0x18:
+      return SysopKey::EndCall;
+    case 0x15:
+      return SysopKey::GiveFive;
+    case 0x04:
+      return SysopKey::TakeFive;
+    default:
+      return SysopKey::None;
+  }
+}
+
+bool local_screen_open(StatusStyle style, bool utf8) {
+  if (g_screen.active) return true;
+  if (!isatty(STDOUT_FILENO)) return false;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= 3 && size.ws_col >= 20) {
+    g_screen.rows = size.ws_row;
+    g_screen.columns = size.ws_col;
+  }
+  g_screen.active = true;
+  g_screen.utf8 = utf8;
+  g_screen.style = style;
+  g_screen.last_status.clear();
+  const std::string reset = "\x1b[r\x1b[" + std::to_string(g_screen.rows) + ";1H\x1b[0m\x1b[K\r\n";
+  if (reset.size() < sizeof g_reset_bytes) {
+    reset.copy(g_reset_bytes, reset.size());
+    g_reset_length = reset.size();
+  }
+  set_emergency_restore(kRestoreLocalScreen, emergency_reset);
+  // The caller's output scrolls in the rows above the status line.
+  write_all(STDOUT_FILENO, "\x1b[2J\x1b[1;" + std::to_string(g_screen.rows - 1) + "r\x1b[H");
+  return true;
+}
+
+bool local_screen_active() {
+  return g_screen.active;
+}
+
+void local_screen_mirror(std::string_view bytes, bool cp437_text) {
+  if (!g_screen.active || bytes.empty()) return;
+  if (cp437_text && g_screen.utf8) {
+    write_all(STDOUT_FILENO, cp437_to_utf8(bytes));
+  } else {
+    write_all(STDOUT_FILENO, bytes);
+  }
+}
+
+void local_screen_status(const StatusInfo& info) {
+  if (!g_screen.active) return;
+  std::string bytes = status_line_bytes(g_screen.style, info, g_screen.rows, g_screen.columns);
+  if (g_screen.utf8) bytes = cp437_to_utf8(bytes);  // names and the text are CP437
+  if (bytes == g_screen.last_status) return;
+  write_all(STDOUT_FILENO, bytes);
+  g_screen.last_status = std::move(bytes);
+}
+
+void local_screen_close() {
+  if (!g_screen.active) return;
+  write_all(STDOUT_FILENO, std::string_view(g_reset_bytes, g_reset_length));
+  g_screen.active = false;
+  g_reset_length = 0;
+  set_emergency_restore(kRestoreLocalScreen, nullptr);
+}
+
+}  // namespace kram::doorkit

@@ -1,0 +1,27 @@
+// Signals the kit answers. The handlers only set flags; the program ends at the next
+// supervision pass, so it is never cut off in the middle of a file write. A crash still puts
+// the terminal and the socket's flags back before the process dies.
+#pragma once
+
+namespace kram::doorkit {
+
+enum class SignalEnd { None, HangUp, Terminate };
+
+// SIGHUP (hang-up) and SIGTERM/SIGINT/SIGQUIT (ended) set flags; SIGPIPE is ignored.
+void install_kit_signals();
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT run the emergency restorers, then end the
+// process as the signal would have.
+void install_fatal_restore();
+// What a signal asked for since start, if anything.
+SignalEnd pending_signal_end();
+// Forgets signals that arrived (tests).
+void clear_signal_flags();
+
+// Restorers run from the fatal-signal handler: each must be async-signal-safe.
+using EmergencyRestore = void (*)();
+void set_emergency_restore(int slot, EmergencyRestore restore);
+inline constexpr int kRestoreConsole = 0;
+inline constexpr int kRestoreSocket = 1;
+inline constexpr int kRestoreLocalScreen = 2;
+
+}  // namespace kram::doorkit

@@ -1,0 +1,251 @@
+// Supervision and the output operations of the kit, on memory lines and a test clock.
+#include "doorkit/kit_state.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include "doorkit/clock.h"
+#include "doorkit/signals.h"
+#include "support/captured_kit.h"
+#include "term/kit.h"
+
+namespace kram {
+namespace {
+using doorkit::MemoryConnection;
+using doorkit::TerminalKind;
+using testing::KitEnded;
+
+// A clock the test moves by hand.
+class TestClock {
+ public:
+  TestClock() {
+    source_.monotonic_ms = [this] { return now_ms_; };
+    doorkit::set_clock_for_test(&source_);
+  }
+  ~TestClock() { doorkit::set_clock_for_test(nullptr); }
+  void advance_ms(std::int64_t ms) { now_ms_ += ms; }
+  void advance_minutes(int minutes) { now_ms_ += minutes * 60000LL; }
+
+ private:
+  doorkit::ClockSource source_;
+  std::int64_t now_ms_ = 1000000;
+};
+
+// Runs f and returns the code the kit ended with, or -1 when it did not end.
+template <typename F>
+int end_code(F&& f) {
+  try {
+    f();
+  } catch (const KitEnded& ended) {
+    return ended.code;
+  }
+  return -1;
+}
+
+// A line whose writes fail, as a socket whose caller has gone.
+class DeadLine : public doorkit::Connection {
+ public:
+  bool send(std::string_view) override { return false; }
+  doorkit::ReadStatus receive(std::string&, int) override { return doorkit::ReadStatus::Timeout; }
+  bool remote() const override { return true; }
+};
+
+TEST(Supervision, TimeLimitEndsAtTheFirstPassAfterItRunsOut) {
+  TestClock clock;
+  testing::CapturedKit kit;
+  kit.stay_connected();
+  kit_set_time_limit_minutes(60);
+  clock.advance_minutes(59);
+  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  // Within the 250 ms interval an output operation runs no pass, so nothing ends there.
+  clock.advance_ms(60 * 1000 - 100);
+  kit_show("a");
+  clock.advance_ms(99);
+  EXPECT_EQ(end_code([] { kit_show("b"); }), -1);
+  clock.advance_ms(300);
+  EXPECT_EQ(end_code([] { kit_show("c"); }), doorkit::kExitTimeUp);
+  EXPECT_EQ(kit.output(), "ab");
+}
+
+TEST(Supervision, SysopMinutesMoveTheLimit) {
+  TestClock clock;
+  testing::CapturedKit kit;
+  kit.stay_connected();
+  kit_set_time_limit_minutes(10);
+  doorkit::adjust_time_limit(5);
+  clock.advance_minutes(14);
+  EXPECT_EQ(doorkit::minutes_left(), 1);
+  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  doorkit::adjust_time_limit(-5);
+  EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitTimeUp);
+}
+
+TEST(Supervision, InactivityCountsFromTheLastKey) {
+  TestClock clock;
+  testing::CapturedKit kit;
+  kit.stay_connected();
+  kit_set_inactivity_timeout(200);
+  clock.advance_ms(150 * 1000);
+  kit.line().type_ahead("x");
+  EXPECT_EQ(kit_get_key(false), 'x');
+  clock.advance_ms(199 * 1000);
+  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  clock.advance_ms(1000);
+  EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitInactivity);
+}
+
+TEST(Supervision, InactivityZeroNeverEnds) {
+  TestClock clock;
+  testing::CapturedKit kit;
+  kit.stay_connected();
+  kit_set_inactivity_timeout(0);
+  clock.advance_minutes(59);
+  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+}
+
+TEST(Supervision, SignalsEndAtTheNextPassOnly) {
+  struct Case {
+    int signal_number;
+    int code;
+  };
+  doorkit::install_kit_signals();
+  for (const Case& c :
+       {Case{SIGHUP, doorkit::kExitCarrierLost}, Case{SIGTERM, doorkit::kExitEndedBySysop}}) {
+    TestClock clock;
+    testing::CapturedKit kit;
+    kit.stay_connected();
+    std::raise(c.signal_number);
+    // Output inside the interval goes on: the signal is only a flag until the pass.
+    EXPECT_EQ(end_code([] { kit_show("still here"); }), -1) << c.signal_number;
+    clock.advance_ms(250);
+    EXPECT_EQ(end_code([] { kit_show("!"); }), c.code) << c.signal_number;
+    EXPECT_EQ(kit.output(), "still here");
+  }
+  signal(SIGHUP, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGQUIT, SIG_DFL);
+}
+
+TEST(Supervision, DeadLineIsALostCarrier) {
+  doorkit::reset_for_test();
+  doorkit::set_exit_hook([](int code) { throw KitEnded{code}; });
+  doorkit::start_for_test(std::make_unique<DeadLine>(), TerminalKind::Ansi);
+  EXPECT_EQ(end_code([] { kit_show("hello"); }), doorkit::kExitCarrierLost);
+  doorkit::reset_for_test();
+  doorkit::set_exit_hook(nullptr);
+}
+
+TEST(Supervision, KeysTypedBeforeTheHangUpAreStillRead) {
+  testing::CapturedKit kit("ab");
+  EXPECT_EQ(kit_get_key(true), 'a');
+  kit.line().type_ahead("cd");
+  EXPECT_EQ(kit_get_key(true), 'c');  // typed ahead arrives first, in one piece
+  EXPECT_EQ(kit_get_key(true), 'd');
+  EXPECT_EQ(kit_get_key(true), 'b');
+  EXPECT_EQ(end_code([] { kit_get_key(true); }), doorkit::kExitCarrierLost);
+}
+
+TEST(Supervision, GetKeyWithoutWaitReturnsZero) {
+  testing::CapturedKit kit("a");
+  EXPECT_EQ(kit_get_key(false), 0);  // the caller types only when the kit waits
+  EXPECT_EQ(kit_get_key(true), 'a');
+}
+
+TEST(Supervision, FlushInputDropsQueueAndPendingInput) {
+  testing::CapturedKit kit("z");
+  kit.line().type_ahead("xy");
+  kit_tick();  // "xy" moves into the queue
+  kit.line().type_ahead("w");
+  kit_flush_input();
+  EXPECT_EQ(kit_get_key(true), 'z');
+}
+
+TEST(Supervision, FinishEndsWithTheErrorlevel) {
+  testing::CapturedKit kit;
+  EXPECT_EQ(end_code([] { kit_finish(0, false); }), 0);
+  EXPECT_EQ(end_code([] { kit_finish(7, false); }), 7);
+}
+
+TEST(KitOutput, RepeatPerTerminalKind) {
+  struct Case {
+    TerminalKind kind;
+    char c;
+    std::uint8_t count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {TerminalKind::Ansi, ' ', 0, ""},
+      {TerminalKind::Avatar, '\xcd', 0, ""},
+      {TerminalKind::Plain, ' ', 0, ""},
+      {TerminalKind::Ansi, '\xcd', 3, "\xcd\xcd\xcd"},
+      {TerminalKind::Plain, ' ', 2, "  "},
+      {TerminalKind::Avatar, '\xcd', 3, std::string("\x19\xcd\x03", 3)},
+  };
+  for (const Case& c : cases) {
+    testing::CapturedKit kit({}, c.kind);
+    kit_repeat(c.c, c.count);
+    EXPECT_EQ(kit.output(), c.expected) << static_cast<int>(c.kind) << " x" << int(c.count);
+  }
+}
+
+TEST(KitOutput, ClearLinePerTerminalKind) {
+  {
+    testing::CapturedKit kit({}, TerminalKind::Ansi);
+    kit_show("abc");
+    kit_clear_line();
+    EXPECT_EQ(kit.output(), "abc\x1b[K");
+  }
+  {
+    testing::CapturedKit kit({}, TerminalKind::Avatar);
+    kit_clear_line();
+    EXPECT_EQ(kit.output(), std::string("\x16\x07", 2));
+  }
+  {
+    // A plain terminal: spaces to column 80, then as many backspaces, the column kept.
+    testing::CapturedKit kit({}, TerminalKind::Plain);
+    kit_show("\n\r(PAW A KEY!)");
+    kit_clear_line();
+    const std::string expected = "\n\r(PAW A KEY!)" + std::string(68, ' ') + std::string(68, '\b');
+    EXPECT_EQ(kit.output(), expected);
+    kit.take_output();
+    kit_show("\rab");
+    kit_repeat(' ', 8);
+    kit_clear_line();
+    EXPECT_EQ(kit.output(), "\rab        " + std::string(70, ' ') + std::string(70, '\b'));
+  }
+}
+
+TEST(KitOutput, AttributesOnlyForColourTerminals) {
+  {
+    testing::CapturedKit kit({}, TerminalKind::Plain);
+    kit_set_colour(14, 0);
+    kit_show("x");
+    EXPECT_EQ(kit.output(), "x");
+  }
+  {
+    testing::CapturedKit kit({}, TerminalKind::Avatar);
+    kit_set_colour(15, 8);
+    kit_set_attribute(-1);
+    EXPECT_EQ(kit.output(), std::string("\x16\x01\x8f", 3));
+  }
+  {
+    testing::CapturedKit kit({}, TerminalKind::Ansi);
+    kit_set_colour(14, 0);
+    kit_set_attribute(14);  // no change: nothing sent
+    kit_set_colour(12, 0);
+    EXPECT_EQ(kit.output(), "\x1b[0;1;33m\x1b[31m");
+  }
+}
+
+TEST(KitOutput, ShowSendsEveryByteAsItStands) {
+  testing::CapturedKit kit;
+  const std::string bytes("a`b~c\x1b\xff\x01\n\r", 10);
+  kit_show(bytes);
+  EXPECT_EQ(kit.output(), bytes);
+}
+
+}  // namespace
+}  // namespace kram

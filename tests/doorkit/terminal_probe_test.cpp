@@ -1,0 +1,121 @@
+// kit_detect_terminal against a remote memory line whose terminal answers, or does not.
+#include "doorkit/terminal_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "doorkit/kit_state.h"
+#include "support/captured_kit.h"
+#include "term/kit.h"
+
+namespace kram {
+namespace {
+using doorkit::MemoryConnection;
+using doorkit::TerminalKind;
+using Clock = std::chrono::steady_clock;
+
+const std::string kAnsi = "\x1b[6n\r    \r";
+const std::string kRip = "\r\x1b[!\r   \r";
+
+class RemoteKit {
+ public:
+  explicit RemoteKit(TerminalKind kind, std::string keys = {}) {
+    doorkit::reset_for_test();
+    doorkit::set_exit_hook([](int code) { throw testing::KitEnded{code}; });
+    auto line = std::make_unique<MemoryConnection>(std::move(keys), true);
+    line_ = line.get();
+    doorkit::start_for_test(std::move(line), kind);
+  }
+  ~RemoteKit() {
+    doorkit::reset_for_test();
+    doorkit::set_exit_hook(nullptr);
+  }
+  MemoryConnection& line() { return *line_; }
+  // Milliseconds kit_detect_terminal took.
+  long detect() {
+    const auto start = Clock::now();
+    kit_detect_terminal(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  }
+
+ private:
+  MemoryConnection* line_;
+};
+
+TEST(TerminalProbe, NoProbeOnTheConsole) {
+  testing::CapturedKit kit({}, TerminalKind::Plain);  // a local line
+  kit_detect_terminal(0);
+  EXPECT_EQ(kit.output(), "");
+  EXPECT_TRUE(doorkit::kit_state().ansi_marked);
+  EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Plain);
+}
+
+TEST(TerminalProbe, RepliesEndTheWaitEarlyAndNeverBecomeKeys) {
+  RemoteKit kit(TerminalKind::Plain, "k");
+  kit.line().stay_connected();
+  kit.line().answer("\x1b[6n", "\x1b[24;80R", 40);
+  kit.line().answer("\x1b[!", "RIPSCRIP015410", 40);
+  const long ms = kit.detect();
+  EXPECT_EQ(kit.line().output(), kAnsi + kRip);
+  EXPECT_LT(ms, 500);
+  EXPECT_TRUE(doorkit::kit_state().ansi_marked);
+  EXPECT_TRUE(doorkit::kit_state().rip_marked);
+  // The caller's plain terminal answered: colour from now on.
+  EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Ansi);
+  EXPECT_EQ(doorkit::kit_state().keys, "");
+  EXPECT_EQ(kit_get_key(false), 0);
+}
+
+TEST(TerminalProbe, RipAnswerInAnyCase) {
+  RemoteKit kit(TerminalKind::Ansi);
+  kit.line().stay_connected();
+  kit.line().answer("\x1b[!", "ripscrip015400", 0);
+  const long ms = kit.detect();
+  EXPECT_EQ(kit.line().output(), kRip);  // ANSI is marked already: only the RIP question
+  EXPECT_LT(ms, 400);
+  EXPECT_TRUE(doorkit::kit_state().rip_marked);
+}
+
+TEST(TerminalProbe, SilenceWaits660MillisecondsPerProbe) {
+  RemoteKit kit(TerminalKind::Plain);
+  kit.line().stay_connected();
+  const long ms = kit.detect();
+  EXPECT_EQ(kit.line().output(), kAnsi + kRip);
+  EXPECT_GE(ms, 2 * 660 - 20);
+  EXPECT_LT(ms, 2 * 660 + 400);
+  EXPECT_FALSE(doorkit::kit_state().ansi_marked);
+  EXPECT_FALSE(doorkit::kit_state().rip_marked);
+  EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Plain);
+}
+
+TEST(TerminalProbe, LateAnswerDoesNotMarkRip) {
+  RemoteKit kit(TerminalKind::Ansi);
+  kit.line().stay_connected();
+  kit.line().answer("\x1b[!", "RIPSCRIP", 900);  // too late
+  const long ms = kit.detect();
+  EXPECT_GE(ms, 640);
+  EXPECT_FALSE(doorkit::kit_state().rip_marked);
+}
+
+TEST(TerminalProbe, KnownEmulationsAreNotAskedAgain) {
+  RemoteKit kit(TerminalKind::Ansi);
+  doorkit::kit_state().rip_marked = true;
+  kit.detect();
+  EXPECT_EQ(kit.line().output(), "");
+}
+
+TEST(TerminalProbe, CallerGoneDuringAProbeIsALostCarrier) {
+  RemoteKit kit(TerminalKind::Plain);  // no keys, not staying: the line hangs up
+  int code = -1;
+  try {
+    kit_detect_terminal(0);
+  } catch (const testing::KitEnded& ended) {
+    code = ended.code;
+  }
+  EXPECT_EQ(code, doorkit::kExitCarrierLost);
+}
+
+}  // namespace
+}  // namespace kram

@@ -1,0 +1,306 @@
+// The door kit through the built program: the local console on pipes, the node line on an
+// inherited socket and on standard input/output, and the kit's own exit codes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace kram::testing {
+namespace {
+using namespace std::chrono_literals;
+
+const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
+const std::string kAnsiProbe = "\x1b[6n\r    \r";
+const std::string kRipProbe = "\r\x1b[!\r   \r";
+const std::string kNoDoorInfo = "Unable to read door information (drop) file.";
+const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
+constexpr int kCarrierLost = 2;
+constexpr int kNoDoorInfoCode = 5;
+
+// The caller's end of a socketpair whose other end the program inherits.
+class CallerEnd {
+ public:
+  CallerEnd() {
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    caller_ = fds[0];
+    door_ = fds[1];
+  }
+  ~CallerEnd() {
+    hang_up();
+    if (door_ >= 0) close(door_);
+  }
+  int door_fd() const { return door_; }
+  // The program holds its own copy once started.
+  void release_door_copy() {
+    close(door_);
+    door_ = -1;
+  }
+  void send(std::string_view bytes) {
+    EXPECT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void hang_up() {
+    if (caller_ >= 0) close(caller_);
+    caller_ = -1;
+  }
+  bool expect(std::string_view text, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const std::size_t at = got_.find(text, matched_);
+      if (at != std::string::npos) {
+        matched_ = at + text.size();
+        return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) return false;
+      pollfd p{caller_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(caller_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      got_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  // Everything received after the last match, waiting up to ms for more.
+  std::string rest(int ms) {
+    expect("\x01never\x02", std::chrono::milliseconds(ms));
+    return got_.substr(matched_);
+  }
+
+ private:
+  int caller_ = -1;
+  int door_ = -1;
+  std::string got_;
+  std::size_t matched_ = 0;
+};
+
+std::string door32(int type, int handle, int emulation) {
+  return std::to_string(type) + "\r\n" + std::to_string(handle) +
+         "\r\n38400\r\nTest BBS\r\n1\r\nRex Real\r\nRex\r\n100\r\n30\r\n" +
+         std::to_string(emulation) + "\r\n2\r\n";
+}
+
+// Node 2's door configuration, its drop file in a BBS folder, and the player's file.
+void set_up_node(DoorFolder& folder, const std::string& drop, std::string_view extra = {},
+                 std::string_view info_name = "Rex") {
+  folder.write_config();
+  write_file(folder.host() + "INFO.2", standard_info(info_name));
+  const std::string bbs = folder.host() + "bbs";
+  mkdir(bbs.c_str(), 0755);
+  write_file(folder.host() + "KNL2.CFG", "; node 2\r\nbbsdir " + bbs + "\r\n" +
+                                             "InactivityTimeout 120\r\n" + std::string(extra));
+  if (!drop.empty()) write_file(bbs + "/door32.sys", drop);
+}
+
+TEST(KitE2e, LocalPipeGetsRawBytesNoProbeAndEndsAtEndOfInput) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info());
+  ProgramRun run(folder.options(0));
+  ASSERT_TRUE(run.expect(kTitle));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  // A pipe is not a terminal: CP437 box lines arrive as the bytes themselves, colours as ANSI.
+  EXPECT_NE(run.output().find("\xc9\xcd\xcd"), std::string::npos);
+  EXPECT_NE(run.output().find("\x1b["), std::string::npos);
+  EXPECT_EQ(run.output().find("\x1b[6n"), std::string::npos);
+  EXPECT_EQ(run.output().find("\x1b[!"), std::string::npos);
+  run.send(" ");
+  ASSERT_TRUE(run.expect(kStreet));
+  run.close_input();
+  EXPECT_EQ(run.wait_exit(), kCarrierLost);
+}
+
+TEST(KitE2e, SocketLineProbesDropsNegotiationAndDoublesIac) {
+  DoorFolder folder;
+  CallerEnd caller;
+  // The player's name holds a CP437 0xFF, which the street's prompt shows.
+  set_up_node(folder, door32(2, caller.door_fd(), 0), {}, "R\xffx");
+  RunOptions options = folder.options(2);
+  options.line_fd = caller.door_fd();
+  ProgramRun run(options);
+  caller.release_door_copy();
+
+  // An ASCII drop file: both questions are asked; the caller's terminal answers the first,
+  // with negotiation around the answer that must not count as anything.
+  ASSERT_TRUE(caller.expect(kAnsiProbe, 5s));
+  caller.send("\xff\xfd\x01\x1b[24;80R\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0");
+  ASSERT_TRUE(caller.expect(kRipProbe, 5s));
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(caller.expect(kTitle, 5s));
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  EXPECT_GE(waited, 600ms);  // no RIP answer: the whole wait
+  ASSERT_TRUE(caller.expect("PAW A KEY!"));
+  // The terminal answered ANSI, so colour is sent although the drop file said ASCII.
+  const std::string title_part = caller.rest(100);
+  EXPECT_NE(title_part.find("\x1b["), std::string::npos);
+
+  // Negotiation alone is no key: the title stays.
+  caller.send("\xff\xfb\x18\xff\xfd\x03");
+  EXPECT_FALSE(caller.expect(kStreet, 700ms));
+  caller.send(" ");
+  ASSERT_TRUE(caller.expect(kStreet));
+  ASSERT_TRUE(caller.expect("R\xff\xffx"));
+  // Nothing of the local side reached the caller's line, and stdout stays quiet.
+  caller.hang_up();
+  EXPECT_EQ(run.wait_exit(), kCarrierLost);
+  EXPECT_EQ(run.output(), "");
+}
+
+TEST(KitE2e, AnsiDropFileAsksOnlyForRip) {
+  DoorFolder folder;
+  CallerEnd caller;
+  set_up_node(folder, door32(2, caller.door_fd(), 1));
+  RunOptions options = folder.options(2);
+  options.line_fd = caller.door_fd();
+  ProgramRun run(options);
+  caller.release_door_copy();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(caller.expect(kRipProbe, 5s));
+  caller.send("RIPSCRIP015410");
+  ASSERT_TRUE(caller.expect(kTitle, 5s));
+  // The answer ended the wait early.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 600ms);
+  caller.hang_up();
+  EXPECT_EQ(run.wait_exit(), kCarrierLost);
+}
+
+TEST(KitE2e, HandleThatIsNoSocketMeansStandardInputOutput) {
+  for (std::string_view how : {"handle -1", "Connection stdio"}) {
+    DoorFolder folder;
+    const bool by_config = how == "Connection stdio";
+    set_up_node(folder, door32(2, by_config ? 0 : -1, 0), by_config ? "Connection stdio\r\n" : "");
+    ProgramRun run(folder.options(2));
+    // A remote caller on standard input/output: probed there, no telnet doubling.
+    ASSERT_TRUE(run.expect(kAnsiProbe, 5s)) << how;
+    run.send("\x1b[1;1R");
+    ASSERT_TRUE(run.expect(kRipProbe, 5s)) << how;
+    ASSERT_TRUE(run.expect(kTitle, 5s)) << how;
+    run.close_input();
+    EXPECT_EQ(run.wait_exit(), kCarrierLost) << how;
+    EXPECT_EQ(run.output().find("\xff\xff"), std::string::npos) << how;
+  }
+}
+
+TEST(KitE2e, LocalDropFileKeepsItsEmulation) {
+  DoorFolder folder;
+  set_up_node(folder, door32(0, 0, 0));  // the console, an ASCII caller
+  ProgramRun run(folder.options(2));
+  ASSERT_TRUE(run.expect(kTitle, 5s));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  EXPECT_EQ(run.output().find('\x1b'), std::string::npos);  // no probe, no colour
+  run.close_input();
+  EXPECT_EQ(run.wait_exit(), kCarrierLost);
+}
+
+TEST(KitE2e, UnreadableDoorInformationEndsWithTheKitsCode) {
+  struct Case {
+    const char* why;
+    bool config;
+    bool drop;
+  };
+  for (const Case& c :
+       {Case{"no door configuration", false, true}, Case{"no drop file in BBSDir", true, false}}) {
+    DoorFolder folder;
+    set_up_node(folder, c.drop ? door32(0, 0, 1) : "");
+    if (!c.config) std::remove((folder.host() + "KNL2.CFG").c_str());
+    ProgramRun run(folder.options(2));
+    EXPECT_EQ(run.wait_exit(), kNoDoorInfoCode) << c.why;
+    EXPECT_NE(run.output().find(kNoDoorInfo), std::string::npos) << c.why;
+    EXPECT_EQ(run.output().find(kTitle), std::string::npos) << c.why;
+  }
+}
+
+TEST(KitE2e, SigtermEndsWithTheSysopCode) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info());
+  ProgramRun run(folder.options(0));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.wait_exit(5s), 6);
+}
+
+// The local console on a terminal: raw while the door runs, put back when it ends, and CP437
+// shown as UTF-8 because the locale asks for it.
+TEST(KitE2e, LocalTerminalIsRawShowsUtf8AndIsRestored) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info());
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave_name = ptsname(master);
+  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_NE(before.c_lflag & ECHO, 0u);
+
+  const std::string program = folder.program();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setsid();
+    const int tty = open(slave_name.c_str(), O_RDWR);
+    dup2(tty, 0);
+    dup2(tty, 1);
+    dup2(tty, 2);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(program.c_str(), program.c_str(), "/N:0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string got;
+  auto expect = [&](std::string_view text) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (got.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+  EXPECT_TRUE(expect("PAW A KEY!"));
+  EXPECT_NE(got.find("\xe2\x95\x94\xe2\x95\x90"), std::string::npos);  // the box's corner, edge
+  EXPECT_EQ(got.find('\xc9'), std::string::npos);
+  termios during{};
+  ASSERT_EQ(tcgetattr(slave, &during), 0);
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  EXPECT_EQ(write(master, " ", 1), 1);
+  EXPECT_TRUE(expect(kStreet));
+  EXPECT_EQ(got.find("\x1b[6n"), std::string::npos);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 6);
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  close(slave);
+  close(master);
+}
+
+}  // namespace
+}  // namespace kram::testing

@@ -1,0 +1,441 @@
+#include "host/shared_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "doorkit/clock.h"
+#include "support/captured_kit.h"
+#include "support/temp_dir.h"
+#include "term/kit.h"
+#include "visit/visit_state.h"
+
+namespace kram {
+namespace {
+
+using testing::CapturedKit;
+using testing::file_exists;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+// Another program holding a file: a child process that takes a whole-file write lock with a
+// plain process lock (which excludes open-file locks too) and keeps it until it ends.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, int hold_seconds) {
+    int ready[2];
+    if (pipe(ready) != 0) ADD_FAILURE() << "pipe";
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      const int fd = open(path.c_str(), O_RDWR);
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      const char status = (fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0) ? 'y' : 'n';
+      if (write(ready[1], &status, 1) != 1) _exit(1);
+      sleep(static_cast<unsigned>(hold_seconds));
+      _exit(0);
+    }
+    close(ready[1]);
+    char status = 'n';
+    if (read(ready[0], &status, 1) != 1) status = 'n';
+    close(ready[0]);
+    EXPECT_EQ(status, 'y') << "the holder could not lock " << path;
+  }
+  ~LockHolder() { release(); }
+  void release() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Whether a process other than this one is refused the whole-file lock right now.
+bool held_against_others(const std::string& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(path.c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd < 0) _exit(2);
+    _exit(fcntl(fd, F_SETLK, &whole) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// The test clock: whole seconds from a list (the last one repeats) or counting up one per
+// reading, and a count of the kit's millisecond readings, which every kit_tick makes.
+class TestClock {
+ public:
+  explicit TestClock(std::vector<std::int64_t> seconds = {}) : seconds_(std::move(seconds)) {
+    source_.seconds = [this] {
+      const std::size_t i = seconds_reads++;
+      if (seconds_.empty()) return 1000 + static_cast<std::int64_t>(i);
+      if (on_read) on_read(i);
+      return seconds_[i < seconds_.size() ? i : seconds_.size() - 1];
+    };
+    source_.monotonic_ms = [this] {
+      ++monotonic_reads;
+      return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch())
+                                           .count());
+    };
+    doorkit::set_clock_for_test(&source_);
+  }
+  ~TestClock() { doorkit::set_clock_for_test(nullptr); }
+  std::size_t seconds_reads = 0;
+  std::size_t monotonic_reads = 0;
+  std::function<void(std::size_t)> on_read;
+
+ private:
+  std::vector<std::int64_t> seconds_;
+  doorkit::ClockSource source_;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class SharedOpen : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_visit_state(); }
+  void TearDown() override { reset_visit_state(); }
+  static void on_node(int node) { visit_state().node_number = static_cast<std::int16_t>(node); }
+  std::string path(std::string_view name = "FILE") const { return dir_.file(name); }
+  TempDir dir_;
+};
+
+TEST_F(SharedOpen, SecondProcessHoldingTwoSecondsDelaysTheOpen) {
+  write_file(path(), "data");
+  on_node(2);
+  LockHolder holder(path(), 2);
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  const double waited = seconds_since(start);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_GE(waited, 1.0);
+  EXPECT_LT(waited, 6.0);
+  // Held from open to close, and only so long.
+  EXPECT_TRUE(held_against_others(path()));
+  shared_close(std::move(*file));
+  EXPECT_FALSE(held_against_others(path()));
+}
+
+TEST_F(SharedOpen, SecondProcessHoldingPastTheLimitGivesNoneAfter19To20Seconds) {
+  write_file(path(), "data");
+  on_node(3);
+  LockHolder holder(path(), 60);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(shared_open_append(path(), "ab").has_value());
+  const double waited = seconds_since(start);
+  EXPECT_GE(waited, 19.0);
+  EXPECT_LE(waited, 20.5);
+  EXPECT_EQ(read_file(path()), "data");
+}
+
+TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
+  write_file(path(), "data");
+  on_node(2);
+  LockHolder holder(path(), 60);
+  {
+    // Retried at 0 and 19 seconds elapsed, given up at 20.
+    TestClock clock({5000, 5000, 5019, 5020});
+    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_EQ(clock.seconds_reads, 4u);
+  }
+  {
+    // Before the kit starts the wait pauses plainly and leaves the kit unstarted.
+    TestClock clock;
+    EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value());
+    EXPECT_EQ(clock.seconds_reads, 21u);
+    EXPECT_EQ(clock.monotonic_reads, 0u);
+    EXPECT_FALSE(kit_started());
+    EXPECT_EQ(read_file(path()), "data");  // a waiting truncate empties nothing
+  }
+  holder.release();
+  {
+    // The hold is the open's own: a second open in this same process is refused as well.
+    std::optional<SharedFile> first = shared_open(path(), "rt");
+    ASSERT_TRUE(first.has_value());
+    TestClock clock;
+    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_EQ(clock.seconds_reads, 21u);
+  }
+  LockHolder again(path(), 60);
+  {
+    // A clock set back does not stretch the wait without end: 20 seconds from the new time.
+    TestClock clock({5000, 4000, 4010, 4020});
+    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_EQ(clock.seconds_reads, 4u);
+  }
+}
+
+TEST_F(SharedOpen, KitSupervisesBetweenAttemptsAndTheOpenSucceedsWhenLetGo) {
+  write_file(path(), "data");
+  on_node(4);
+  CapturedKit kit;
+  kit.stay_connected();
+  LockHolder holder(path(), 60);
+  {
+    TestClock clock;
+    EXPECT_FALSE(shared_open(path(), "r+b").has_value());
+    EXPECT_EQ(clock.seconds_reads, 21u);
+    EXPECT_GE(clock.monotonic_reads, 19u);  // one supervision pass per failed attempt
+  }
+  TestClock clock({7000, 7001, 7002, 7003});
+  clock.on_read = [&](std::size_t i) {
+    if (i == 2) holder.release();
+  };
+  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(clock.seconds_reads, 3u);
+}
+
+TEST_F(SharedOpen, OtherErrorsFailAtOnceOnTheSharedPath) {
+  on_node(2);
+  CapturedKit kit;
+  kit.stay_connected();
+  write_file(path("PLAIN"), "x");
+  for (const std::string& missing : {path("NONE"), path("NODIR/FILE"), path("PLAIN/FILE")}) {
+    for (std::string_view mode : {"a+t", "rt", "r+b", "wb"}) {
+      TestClock clock;
+      EXPECT_FALSE(shared_open(missing, mode).has_value()) << missing << " " << mode;
+      EXPECT_LE(clock.seconds_reads, 1u);
+      EXPECT_EQ(clock.monotonic_reads, 0u);
+    }
+  }
+  EXPECT_FALSE(file_exists(path("NONE")));
+  EXPECT_FALSE(shared_open(path("PLAIN"), "").has_value());
+  EXPECT_FALSE(shared_open(path("PLAIN"), "x").has_value());
+}
+
+TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
+  write_file(path(), "held");
+  CapturedKit kit;
+  kit.stay_connected();
+  LockHolder holder(path(), 60);
+  for (int node : {0, 1, -1}) {
+    on_node(node);
+    TestClock clock;
+    // No lock is asked for, so another holder does not stop the plain open.
+    std::optional<SharedFile> file = shared_open(path(), "rt");
+    ASSERT_TRUE(file.has_value());
+    std::string line;
+    EXPECT_TRUE(file->read_line(line, 80));
+    EXPECT_EQ(line, "held");
+    EXPECT_FALSE(shared_open(path("MISSING"), "rt").has_value());
+    EXPECT_FALSE(shared_open(path("MISSING"), "r+b").has_value());
+    EXPECT_EQ(clock.seconds_reads, 0u);
+    EXPECT_EQ(clock.monotonic_reads, 0u);
+  }
+  // "a" creates a missing file on the plain path, as the standard open does.
+  on_node(1);
+  EXPECT_TRUE(shared_open(path("NEW"), "a+t").has_value());
+  EXPECT_TRUE(file_exists(path("NEW")));
+}
+
+TEST_F(SharedOpen, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
+  // Root may write any file, so the attempt runs in a child without root's rights.
+  write_file(path(), "read only");
+  chmod(path().c_str(), 0444);
+  chmod(dir_.path().c_str(), 0755);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    on_node(2);
+    int failures = 0;
+    {
+      TestClock clock;
+      if (shared_open(path(), "rt").has_value()) failures |= 1;
+      if (clock.seconds_reads != 21u) failures |= 2;
+    }
+    on_node(0);
+    if (!shared_open(path(), "rt").has_value()) failures |= 4;  // reading is allowed
+    if (shared_open(path(), "r+b").has_value()) failures |= 8;  // once, no wait
+    _exit(failures);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+}
+
+TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
+  // The first 4096 bytes the stream reads ahead end between the CR and the LF of this line.
+  const std::string long_line(4095 - 18, 'x');
+  write_file(path(), "one\r\ntwo\rthree\r\n\r\n" + long_line + "\r\nlast\x1A" + "hidden\r\n");
+  for (int node : {0, 2}) {
+    on_node(node);
+    std::optional<SharedFile> file = shared_open(path(), "rt");
+    ASSERT_TRUE(file.has_value());
+    std::vector<std::string> lines;
+    std::string line;
+    while (file->read_line(line, 8192)) lines.push_back(line);
+    const std::vector<std::string> expected = {"one\n", "two\rthree\n", "\n", long_line + "\n",
+                                               "last"};
+    EXPECT_EQ(lines, expected) << "node " << node;
+    EXPECT_EQ(line, "last");  // left as it was by the read that found nothing
+
+    // Positions are the file's own offsets; a small capacity splits a line.
+    ASSERT_TRUE(file->seek(0, SEEK_SET));
+    ASSERT_TRUE(file->read_line(line, 3));
+    EXPECT_EQ(line, "on");
+    ASSERT_TRUE(file->read_line(line, 3));
+    EXPECT_EQ(line, "e\n");
+    EXPECT_EQ(file->tell(), 5);
+    char bytes[16];
+    ASSERT_EQ(file->read(bytes, 12), 12u);
+    EXPECT_EQ(std::string(bytes, 12), "two\rthree\n\nx");
+  }
+  // "b" translates nothing, Ctrl-Z included.
+  on_node(2);
+  std::optional<SharedFile> raw = shared_open(path(), "rb");
+  ASSERT_TRUE(raw.has_value());
+  std::string line;
+  ASSERT_TRUE(raw->read_line(line, 80));
+  EXPECT_EQ(line, "one\r\n");
+  ASSERT_TRUE(raw->seek(-13, SEEK_END));
+  char bytes[16];
+  ASSERT_EQ(raw->read(bytes, 16), 13u);
+  EXPECT_EQ(std::string(bytes, 13), "last\x1Ahidden\r\n");
+}
+
+TEST_F(SharedOpen, TextModeWritesLineFeedsAsCrLf) {
+  for (int node : {0, 2}) {
+    on_node(node);
+    write_file(path(), "0123456789");
+    std::optional<SharedFile> file = shared_open(path(), "a+t");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->write("x\ny"), 3u);
+    shared_close(std::move(*file));
+    // On the shared path an "a" in the mode string does not move writes to the end.
+    EXPECT_EQ(read_file(path()), node == 0 ? "0123456789x\r\ny" : "x\r\ny456789") << node;
+  }
+  for (int node : {0, 2}) {
+    on_node(node);
+    std::optional<SharedFile> file = shared_open_truncate(path(), "wb");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->write("a\nb\r\n"), 5u);
+    file.reset();  // the destructor closes too
+    EXPECT_EQ(read_file(path()), "a\nb\r\n");
+  }
+}
+
+TEST_F(SharedOpen, AppendWritesAtTheEndEvenAfterSeekingToTheStart) {
+  for (int node : {0, 2}) {
+    on_node(node);
+    write_file(path(), "abc");
+    std::optional<SharedFile> file = shared_open_append(path(), "ab");
+    ASSERT_TRUE(file.has_value());
+    ASSERT_TRUE(file->seek(0, SEEK_SET));
+    EXPECT_EQ(file->write("XY"), 2u);
+    EXPECT_EQ(file->size(), 5);
+    shared_close(std::move(*file));
+    EXPECT_EQ(read_file(path()), "abcXY") << node;
+  }
+  on_node(2);
+  std::optional<SharedFile> created = shared_open_append(path("NEW"), "ab");
+  ASSERT_TRUE(created.has_value());
+  EXPECT_EQ(created->write("rec"), 3u);
+  shared_close(std::move(*created));
+  EXPECT_EQ(read_file(path("NEW")), "rec");
+}
+
+TEST_F(SharedOpen, TruncateEmptiesOnBothPaths) {
+  for (int node : {0, 1, 2, 5}) {
+    on_node(node);
+    write_file(path(), "old content");
+    std::optional<SharedFile> file = shared_open_truncate(path(), "wb");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->size(), 0) << node;
+    shared_close(std::move(*file));
+    EXPECT_EQ(read_file(path()), "");
+    const std::string fresh = path("FRESH" + std::to_string(node));
+    EXPECT_TRUE(shared_open_truncate(fresh, "wb").has_value());
+    EXPECT_TRUE(file_exists(fresh));
+  }
+}
+
+TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
+  on_node(2);
+  write_file(path(), "abcdef");
+  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  ASSERT_TRUE(file.has_value());
+  std::string line;
+  ASSERT_TRUE(file->read_line(line, 3));  // the stream has read ahead past "ab"
+  EXPECT_EQ(file->write("XY"), 2u);
+  EXPECT_EQ(file->tell(), 4);
+  ASSERT_TRUE(file->read_line(line, 80));
+  EXPECT_EQ(line, "ef");
+  EXPECT_TRUE(file->truncate(3));
+  EXPECT_EQ(file->size(), 3);
+  ASSERT_TRUE(file->seek(0, SEEK_END));
+  EXPECT_EQ(file->tell(), 3);
+  EXPECT_FALSE(file->seek(-10, SEEK_CUR));
+  // The moved-to stream keeps the hold; the moved-from one has nothing to close.
+  SharedFile moved = std::move(*file);
+  file.reset();
+  EXPECT_TRUE(held_against_others(path()));
+  EXPECT_TRUE(moved.flush());
+  shared_close(std::move(moved));
+  EXPECT_FALSE(held_against_others(path()));
+  EXPECT_EQ(read_file(path()), "abX");
+
+  // A stream does only what its mode string allows.
+  std::optional<SharedFile> reading = shared_open(path(), "rt");
+  ASSERT_TRUE(reading.has_value());
+  EXPECT_EQ(reading->write("zz"), 0u);
+  std::optional<SharedFile> writing = shared_open_append(path("W"), "ab");
+  ASSERT_TRUE(writing.has_value());
+  char byte;
+  EXPECT_EQ(writing->read(&byte, 1), 0u);
+  EXPECT_EQ(read_file(path()), "abX");
+}
+
+TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {
+  on_node(0);
+  std::optional<SharedFile> full = shared_open("/dev/full", "wb");
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(full->write("record"), 0u);
+
+  // A file size limit of 5 bytes cuts "ab\r\ncd\r\nef" after "ab\r\nc": four of the caller's
+  // characters reached the file whole.
+  std::optional<SharedFile> file = shared_open_truncate(path(), "wt");
+  ASSERT_TRUE(file.has_value());
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 5;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::size_t written = file->write("ab\ncd\nef");
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(written, 4u);
+  EXPECT_TRUE(file->truncate(0));
+  shared_close(std::move(*file));
+  EXPECT_EQ(read_file(path()), "");
+}
+
+}  // namespace
+}  // namespace kram

@@ -1,0 +1,405 @@
+#include "shop/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "shop/shop_fixture.h"
+#include "shop/trade_rules.h"
+#include "support/captured_kit.h"
+#include "support/screen.h"
+
+namespace kram {
+namespace {
+using testing::attr_trace;
+using testing::CapturedKit;
+using testing::Screen;
+using testing::seed_phrases;
+using testing::ShopTest;
+using testing::Trace;
+
+constexpr std::uint32_t kSeed = 4242;
+
+Trace& street(Trace& t, const std::string& phrase, std::string_view bones = "5,000") {
+  t.heading()
+      .colour(14)
+      .text("You decide that you want to check out the new VEDIDAD AZER.")
+      .ends(1)
+      .text("You enter the new building to find out what goods are in")
+      .ends(1)
+      .text("stock. A sign reads \"Open for Business!\" ")
+      .ends(2)
+      .separator();
+  t.colour(11).ends(1).text("Bones in PAW: ").colour(3).text(bones).ends(4);
+  t.colour(11).blanks(16).key_label("T").text("ake a look inside!").ends(1);
+  t.blanks(16).key_label("R").text("eturn to Streets").ends(7);
+  return t.nag(phrase);
+}
+
+Trace& shop(Trace& t, const std::string& phrase, std::string_view bones = "5,000") {
+  t.heading()
+      .colour(14)
+      .text("You walk into the  VEDIDAD AZER. Scruffy is standing behind")
+      .ends(1)
+      .text("the counter.  You look around and see the list of items. ")
+      .ends(1)
+      .text("Scruffy begins his speech:")
+      .ends(2);
+  t.colour(3).text("\"Many items are here for sale or purchase. Make your choice.\"").ends(2);
+  t.separator();
+  t.colour(11).blanks(6).ends(1).text("BONES IN PAW: ").colour(3).text(bones).ends(4);
+  t.colour(11).blanks(16).key_label("B").text("uy item").ends(1);
+  t.blanks(16).key_label("S").text("ell item").ends(1);
+  t.blanks(16).key_label("Q").text("uit").ends(4);
+  return t.nag(phrase);
+}
+
+struct ListShape {
+  bool row_j;
+  bool row_x;
+  int quit_line_ends;
+};
+
+// The item list at multiplier 1.
+Trace& item_list_screen(Trace& t, ListMode mode, ListShape shape, const std::string& phrase) {
+  struct Row {
+    char key;
+    const char* name;
+    const char* for_sale;
+    const char* wanted;
+  } rows[] = {{'A', " agility point", "150", "75"},
+              {'B', " liver snack", "300", "150"},
+              {'C', " pup", "450", "225"},
+              {'D', " strength point", "600", "300"},
+              {'E', " defense point", "750", "375"},
+              {'F', " alley fight", "900", "450"},
+              {'G', " player fight", "1,050", "525"},
+              {'H', " hit point", "1,200", "600"},
+              {'I', " max hit point", "1,350", "675"}};
+  t.heading()
+      .text("Here is a current list of items that are")
+      .text(mode == kForSale ? " for sale.  " : " wanted ")
+      .ends(2);
+  t.blanks(16).colour(3).text("Item").blanks(31).text("Bones").ends(1);
+  t.blanks(16).colour(12).text("----").blanks(31).text("-----").ends(1);
+  for (const Row& r : rows) t.item_row(r.key, r.name, mode == kForSale ? r.for_sale : r.wanted);
+  if (shape.row_j) t.item_row('J', " hot-dog jump", "1,500");
+  if (shape.row_x) t.item_row('X', " in heat", "1,650");
+  t.blanks(8).key_label("Q").colour(15).text("uit").ends(shape.quit_line_ends);
+  return t.nag(phrase);
+}
+
+constexpr ListShape kFullSaleList{true, true, 3};
+constexpr ListShape kWantedList{false, false, 5};
+
+const char* const kMessage3 = "Hey! Don't be so greedy!  Leave some for others!!!";
+const char* const kMessage4 = "You do not have enough bones to make the purchase!";
+const char* const kMessage6 = "You can't sell the item because you don't have it!";
+const char* const kMessage9 = "This is a Kennelia v.2.02+ feture.  Try upgrading!";
+
+class MenuTest : public ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    visit_state().bones_in_paw = 5000;
+    phrases_ = seed_phrases(kSeed, 12);
+  }
+  const std::string& phrase(int draw) const { return phrases_[static_cast<std::size_t>(draw)]; }
+
+ private:
+  std::vector<std::string> phrases_;
+};
+
+TEST(ReadMenuKey, TurnsLettersToUpperCase) {
+  CapturedKit kit("aZ\r7");
+  EXPECT_EQ(read_menu_key(), 'A');
+  EXPECT_EQ(read_menu_key(), 'Z');
+  EXPECT_EQ(read_menu_key(), '\r');
+  EXPECT_EQ(read_menu_key(), '7');
+}
+
+using StreetMenu = MenuTest;
+
+TEST_F(StreetMenu, UnusedKeysRedrawAndReturnOrQuitLeaveWithR) {
+  for (const char* keys : {"zR", "\x1br", " Q", "xq"}) {
+    SCOPED_TRACE(keys);
+    random_seed(kSeed);
+    CapturedKit kit(keys);
+    street_menu();
+    Trace t;
+    street(t, phrase(0)).ends(1);
+    street(t, phrase(1)).choice_echo("R");
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+  }
+}
+
+TEST_F(StreetMenu, EnterOrTGoesIntoTheShopAndLeavesWhenItCloses) {
+  visit_state().bones_in_paw = 1234567;
+  for (const char* keys : {"\rQ", "\nq", "TQ", "tq"}) {
+    SCOPED_TRACE(static_cast<int>(keys[0]));
+    random_seed(kSeed);
+    CapturedKit kit(keys);
+    street_menu();
+    Trace t;
+    street(t, phrase(0), "1,234,567").choice_echo("T");
+    shop(t, phrase(1), "1,234,567").choice_echo("Q");
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+  }
+}
+
+using ShopMenu = MenuTest;
+
+TEST_F(ShopMenu, EnterAndUnusedKeysRedrawAndQQuits) {
+  CapturedKit kit("\r\nxTq");
+  shop_menu();
+  Trace t;
+  for (int draw = 0; draw < 4; ++draw) shop(t, phrase(draw)).ends(1);
+  shop(t, phrase(4)).choice_echo("Q");
+  EXPECT_EQ(attr_trace(kit.output()), t.str());
+}
+
+TEST_F(ShopMenu, BOpensTheSaleListAndSTheWantedListThenTheShopAgain) {
+  write_info({{3, "1"}});
+  CapturedKit kit("bqSQQ");
+  shop_menu();
+  Trace t;
+  shop(t, phrase(0)).choice_echo("B");
+  item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
+  shop(t, phrase(2)).choice_echo("S");
+  item_list_screen(t, kWanted, kWantedList, phrase(3)).ends(1);
+  shop(t, phrase(4)).choice_echo("Q");
+  EXPECT_EQ(attr_trace(kit.output()), t.str());
+}
+
+TEST_F(ShopMenu, ShowsTheBonesAfterATrade) {
+  CapturedKit kit("Bakq");  // the extra key answers the trade report's key wait
+  shop_menu();
+  Screen screen;
+  screen.feed(kit.output());
+  const int second = screen.find_row("BONES IN PAW: 4,850");
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(screen.cell(second, 14).attr, 3);
+  EXPECT_EQ(screen.cell(second, 13).attr, 11);
+}
+
+using ItemList = MenuTest;
+
+TEST_F(ItemList, RowsShownAndFillerLineEndsKeepTheHeight) {
+  struct Case {
+    ListMode mode;
+    const char* line3;
+    const char* version;
+    const char* line39;
+    ListShape shape;
+  } cases[] = {{kForSale, "1", "2.02", "0", {true, true, 3}},
+               {kForSale, "1", "2.02", "1", {false, true, 4}},
+               {kForSale, "0", "2.02", "0", {true, false, 4}},
+               {kForSale, "0", "2.02", "1", {false, false, 5}},
+               {kForSale, "1", "2.01", "1", {true, true, 3}},
+               {kForSale, "2", "2.01", "0", {true, false, 4}},
+               {kWanted, "1", "2.02", "0", {false, false, 5}},
+               {kWanted, "1", "2.02", "1", {false, false, 5}},
+               {kWanted, "0", "2.0", "1", {false, false, 5}}};
+  int prompt_row = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line3) + " " + c.version + " " + c.line39 + " mode " +
+                 std::to_string(c.mode));
+    write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
+    random_seed(kSeed);
+    CapturedKit kit("Q");
+    item_list(c.mode);
+    Trace t;
+    item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+
+    Screen screen;
+    screen.feed(kit.output());
+    const int row = screen.find_row(phrase(0));
+    if (prompt_row < 0) prompt_row = row;
+    EXPECT_EQ(row, prompt_row);
+    // The prices stand under the last letter of "Bones".
+    const int heading_row = screen.find_row("Item");
+    EXPECT_EQ(screen.text(heading_row).size(), 56u);
+    EXPECT_EQ(screen.text(heading_row + 2).size(), 56u);
+  }
+}
+
+TEST_F(ItemList, UnusedKeysRedrawTheListOnly) {
+  for (const char* key : {"K", "p", "R", "w", "\r", "Z", "1"}) {
+    SCOPED_TRACE(key);
+    random_seed(kSeed);
+    write_info({{3, "1"}});
+    CapturedKit kit(std::string(key) + "q");
+    item_list(kForSale);
+    Trace t;
+    item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1);
+    item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+  }
+}
+
+TEST_F(ItemList, KeysThatReturnWithoutATrade) {
+  struct Case {
+    const char* what;
+    ListMode mode;
+    const char* line3;
+    const char* version;
+    const char* line39;
+    char key;
+    ListShape shape;
+  } cases[] = {
+      {"J in the wanted list", kWanted, "1", "2.02", "0", 'J', kWantedList},
+      {"X in the wanted list", kWanted, "1", "2.02", "0", 'x', kWantedList},
+      {"X not listed", kForSale, "0", "2.02", "0", 'X', {true, false, 4}},
+      {"J switched off by line 39", kForSale, "1", "2.02", "1", 'j', {false, true, 4}},
+      {"Q", kForSale, "1", "2.02", "0", 'q', kFullSaleList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
+    random_seed(kSeed);
+    CapturedKit kit(std::string(1, c.key));
+    item_list(c.mode);
+    Trace t;
+    item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+    EXPECT_EQ(visit_state().bones_in_paw, 5000);
+    EXPECT_EQ(visit_state().purchases_this_visit, 0);
+    EXPECT_EQ(visit_state().sales_this_visit, 0);
+  }
+}
+
+TEST_F(ItemList, JumpBeforeVersion202ShowsMessageNine) {
+  write_info({{38, "2.01"}, {39, "0"}});
+  CapturedKit kit("Jk");
+  item_list(kForSale);
+  Trace t;
+  item_list_screen(t, kForSale, {true, false, 4}, phrase(0)).ends(1).message_box(kMessage9);
+  EXPECT_EQ(attr_trace(kit.output()), t.str());
+  EXPECT_EQ(visit_state().bones_in_paw, 5000);
+  EXPECT_EQ(visit_state().purchases_this_visit, 0);
+}
+
+TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
+  struct Case {
+    const char* keys;
+    std::int32_t bones_after;
+    int slot;  // -1: no held count
+  } cases[] = {
+      {"ak", 4850, 0}, {"bk", 4700, 1}, {"Ik", 3650, 8}, {"Jk", 3900, -1}, {"xk", 4000, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    reset_visit_state();
+    SetUp();
+    write_info({{3, "1"}, {26, "0"}});
+    random_seed(kSeed);
+    CapturedKit kit(c.keys);
+    item_list(kForSale);
+    Trace t;
+    item_list_screen(t, kForSale, kFullSaleList, phrase(0));
+    const std::string list = attr_trace(kit.output()).substr(0, t.str().size());
+    EXPECT_EQ(list, t.str());
+    // Two line ends, then the report.
+    std::string after = kit.output().substr(kit.output().find(phrase(0)));
+    after = after.substr(after.find('.') + 1);
+    after = attr_trace(after, 14);
+    EXPECT_EQ(after.substr(0, 4), "\n\r\n\r");
+    if (after.size() > 4) {
+      EXPECT_NE(after[4], '\n');
+    }
+    EXPECT_EQ(visit_state().bones_in_paw, c.bones_after);
+    EXPECT_EQ(visit_state().purchases_this_visit, 1);
+    std::array<std::int16_t, 9> held{};
+    if (c.slot >= 0) held[static_cast<std::size_t>(c.slot)] = 1;
+    EXPECT_EQ(visit_state().holdings, held);
+  }
+}
+
+TEST_F(ItemList, SecondPurchaseOfAnyKindIsTooGreedy) {
+  write_info({{3, "1"}});
+  for (char key : {'A', 'I', 'J', 'X'}) {
+    SCOPED_TRACE(key);
+    visit_state().purchases_this_visit = 1;
+    random_seed(kSeed);
+    CapturedKit kit(std::string(1, key) + "k");
+    item_list(kForSale);
+    Trace t;
+    item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1).message_box(kMessage3);
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+    EXPECT_EQ(visit_state().bones_in_paw, 5000);
+  }
+}
+
+TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
+  write_info({{3, "1"}});
+  visit_state().bones_in_paw = 149;
+  {
+    CapturedKit kit("Ak");
+    item_list(kForSale);
+    Trace t;
+    item_list_screen(t, kForSale, kFullSaleList, phrase(0));
+    t.ends(1).message_box(kMessage4);
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+  }
+  {
+    random_seed(kSeed);
+    CapturedKit kit("Ak");
+    item_list(kWanted);
+    Trace t;
+    item_list_screen(t, kWanted, kWantedList, phrase(0)).message_box(kMessage6);
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+  }
+  EXPECT_EQ(visit_state().bones_in_paw, 149);
+}
+
+TEST_F(ItemList, SaleFromTheWantedList) {
+  visit_state().holdings[5] = 2;  // alley fights
+  CapturedKit kit("fk");
+  item_list(kWanted);
+  Trace t;
+  item_list_screen(t, kWanted, kWantedList, phrase(0));
+  EXPECT_EQ(attr_trace(kit.output()).substr(0, t.str().size()), t.str());
+  std::string after = kit.output().substr(kit.output().rfind('.') + 1);
+  EXPECT_EQ(after.substr(0, 2), "\n\r");
+  EXPECT_EQ(visit_state().bones_in_paw, 5450);
+  EXPECT_EQ(visit_state().holdings[5], 1);
+  EXPECT_EQ(visit_state().sales_this_visit, 1);
+}
+
+using NagPrompt = ShopTest;
+
+TEST_F(NagPrompt, EveryPhraseInTableOrderThenTheName) {
+  std::set<std::string> seen;
+  for (std::uint32_t seed = 1; seed < 400 && seen.size() < 12; ++seed) {
+    random_seed(seed);
+    const int pick = random_pick(12);
+    random_seed(seed);
+    CapturedKit kit;
+    nag_prompt();
+    const std::string& phrase = testing::nag_phrases()[static_cast<std::size_t>(pick - 1)];
+    EXPECT_EQ(attr_trace(kit.output()), Trace().nag(phrase).str()) << seed;
+    seen.insert(phrase);
+  }
+  EXPECT_EQ(seen.size(), 12u);
+}
+
+TEST_F(NagPrompt, NameColourCodesTakeEffectAndAnUnreadableFileShowsZero) {
+  write_info({{4, "`%Rex`0 the `@Red  "}});
+  const std::string phrase = seed_phrases(kSeed, 1)[0];
+  {
+    CapturedKit kit;
+    nag_prompt();
+    Trace t;
+    t.colour(14).text(phrase).colour(12).text(" ").colour(15).text("Rex");
+    t.colour(10).text(" the ").colour(12).text("Red").colour(14).text(".");
+    EXPECT_EQ(attr_trace(kit.output()), t.str());
+  }
+  remove_info();
+  random_seed(kSeed);
+  CapturedKit kit;
+  nag_prompt();
+  EXPECT_EQ(attr_trace(kit.output()), Trace().nag(phrase, "0").str());
+}
+
+}  // namespace
+}  // namespace kram

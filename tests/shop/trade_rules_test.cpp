@@ -1,0 +1,351 @@
+#include "shop/trade_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+#include "host/note_record.h"
+#include "shop/shop_fixture.h"
+#include "support/captured_kit.h"
+#include "support/screen.h"
+#include "support/temp_dir.h"
+#include "term/kit.h"
+
+namespace kram {
+namespace {
+using testing::attr_trace;
+using testing::CapturedKit;
+using testing::read_file;
+using testing::Screen;
+using testing::ShopTest;
+using testing::TempDir;
+using testing::Trace;
+
+constexpr std::int32_t kMaxBones = std::numeric_limits<std::int32_t>::max();
+
+const char* const kMessages[] = {"Go back and dig up some BONES! You don't have any!",
+                                 "Maximum turns for today! Call back again tomorrow!",
+                                 "Hey! Don't be so greedy!  Leave some for others!!!",
+                                 "You do not have enough bones to make the purchase!",
+                                 "Hey! Bankrupting the VEDIDAD AZER is not allowed!!",
+                                 "You can't sell the item because you don't have it!",
+                                 "You can't buy that item!  You are already in heat!",
+                                 "You can't buy that item! You are in your safe day!",
+                                 "This is a Kennelia v.2.02+ feture.  Try upgrading!"};
+
+std::string box(int number) {
+  return Trace().message_box(kMessages[number - 1]).str();
+}
+
+// What a trade may change, to show that a refused one changes none of it.
+struct Standing {
+  std::int32_t bones;
+  std::int16_t purchases, sales;
+  std::array<std::int16_t, 9> holdings;
+  bool operator==(const Standing&) const = default;
+};
+Standing standing() {
+  const VisitState& v = visit_state();
+  return {v.bones_in_paw, v.purchases_this_visit, v.sales_this_visit, v.holdings};
+}
+
+// A completed trade shows its line ends and then the report, which begins with its own
+// separator (or shows nothing while it is only a stand-in): never a further line end.
+void expect_line_ends_then_report(const std::string& out, int line_ends) {
+  std::string ends;
+  for (int i = 0; i < line_ends; ++i) ends += "\n\r";
+  EXPECT_EQ(out.substr(0, ends.size()), ends);
+  if (out.size() > ends.size()) {
+    EXPECT_NE(out[ends.size()], '\n');
+  }
+}
+
+TEST(Messages, NineFixedTextsOfFiftyCharacters) {
+  for (int number = 1; number <= 9; ++number) {
+    EXPECT_EQ(message_text(number), kMessages[number - 1]);
+    EXPECT_EQ(message_text(number).size(), 50u) << number;
+  }
+  EXPECT_TRUE(message_text(0).empty());
+  EXPECT_TRUE(message_text(10).empty());
+}
+
+TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
+  CapturedKit kit("k");
+  show_message(4);
+  EXPECT_EQ(attr_trace(kit.output()), box(4));
+
+  Screen screen;
+  screen.feed(kit.output());
+  // 11 line ends, so the frame takes rows 11 to 13, columns 13 to 66.
+  const int top = 11;
+  EXPECT_EQ(screen.text(top), std::string(12, ' ') + "\xc9" + std::string(52, '\xcd') + "\xbb");
+  EXPECT_EQ(screen.text(top + 1), std::string(12, ' ') + "\xba " + kMessages[3] + " \xba");
+  EXPECT_EQ(screen.text(top + 2), std::string(12, ' ') + "\xc8" + std::string(52, '\xcd') + "\xbc");
+  for (int row = top; row <= top + 2; ++row) {
+    EXPECT_EQ(screen.cell(row, 12).attr, 9) << row;
+    EXPECT_EQ(screen.cell(row, 65).attr, 9) << row;
+  }
+  EXPECT_EQ(screen.cell(top + 1, 14).attr, 14);
+  EXPECT_EQ(screen.cell(top + 1, 63).attr, 14);
+  EXPECT_EQ(screen.text(top + 12), "(PAW A KEY!)");
+}
+
+TEST(MessageBox, WaitsForExactlyOneKey) {
+  CapturedKit kit("kz");
+  show_message(9);
+  EXPECT_EQ(kit_get_key(true), 'z');
+}
+
+using BuyItem = ShopTest;
+
+TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
+  struct Case {
+    const char* what;
+    std::int32_t bones;
+    std::int16_t purchases;
+    const char* heat;
+    ItemKind kind;
+    std::int32_t price;
+    int message;  // 0: completed
+    std::int32_t bones_after;
+  } cases[] = {
+      {"price equal to the bones", 150, 0, "0", 0, 150, 0, 0},
+      {"one bone short", 149, 0, "0", 0, 150, 4, 149},
+      {"second purchase", 5000, 1, "0", 0, 150, 3, 5000},
+      {"second purchase before the price", 10, 1, "0", 0, 150, 3, 10},
+      {"second purchase before heat", 5000, 1, "1", 11, 1000, 3, 5000},
+      {"in heat", 5000, 0, "1", 11, 1000, 7, 5000},
+      {"safe day", 5000, 0, "2", 11, 1000, 8, 5000},
+      {"price before heat", 999, 0, "1", 11, 1000, 4, 999},
+      {"neither in heat nor safe", 5000, 0, "0", 11, 1000, 0, 4000},
+      {"another heat value", 5000, 0, "3", 11, 1000, 0, 4000},
+      {"heat line wraps to 4464", 5000, 0, "70000", 11, 1000, 0, 4000},
+      {"heat only matters for kind 11", 5000, 0, "1", 0, 150, 0, 4850},
+      {"jump", 5000, 0, "1", 18, 1100, 0, 3900},
+      {"whole purse", kMaxBones, 0, "0", 7, kMaxBones, 0, 0},
+      {"negative price stops at the top", kMaxBones - 10, 0, "0", 0, -150, 0, kMaxBones},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_visit_state();
+    SetUp();
+    write_info({{26, c.heat}});
+    VisitState& v = visit_state();
+    v.bones_in_paw = c.bones;
+    v.purchases_this_visit = c.purchases;
+    v.holdings = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const Standing before = standing();
+    CapturedKit kit("kk");
+    const bool done = buy_item(c.price, c.kind);
+    EXPECT_EQ(done, c.message == 0);
+    EXPECT_EQ(v.bones_in_paw, c.bones_after);
+    if (c.message != 0) {
+      EXPECT_EQ(attr_trace(kit.output()), box(c.message));
+      EXPECT_EQ(standing(), before);
+    } else {
+      expect_line_ends_then_report(kit.output(), 1);
+      EXPECT_EQ(v.purchases_this_visit, c.purchases + 1);
+      EXPECT_EQ(v.holdings, before.holdings);  // the trade step owns the held counts
+    }
+  }
+}
+
+TEST_F(BuyItem, UnreadableHeatStateAllowsThePurchase) {
+  visit_state().bones_in_paw = 1000;
+  remove_info();
+  CapturedKit kit("kk");
+  EXPECT_TRUE(buy_item(1000, kInHeat));
+  EXPECT_EQ(visit_state().bones_in_paw, 0);
+}
+
+using SellItem = ShopTest;
+
+TEST_F(SellItem, OneSalePerVisitAndBonesStopAtTheTop) {
+  struct Case {
+    std::int32_t bones;
+    std::int16_t sales;
+    std::int32_t amount;
+    bool done;
+    std::int32_t bones_after;
+  } cases[] = {{0, 0, 75, true, 75},
+               {100, 1, 75, false, 100},
+               {kMaxBones - 100, 0, 675, true, kMaxBones},
+               {kMaxBones, 0, 1, true, kMaxBones},
+               {kMaxBones - 675, 0, 675, true, kMaxBones}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bones);
+    reset_visit_state();
+    SetUp();
+    VisitState& v = visit_state();
+    v.bones_in_paw = c.bones;
+    v.sales_this_visit = c.sales;
+    const Standing before = standing();
+    CapturedKit kit("kk");
+    EXPECT_EQ(sell_item(c.amount, 0), c.done);
+    EXPECT_EQ(v.bones_in_paw, c.bones_after);
+    if (c.done) {
+      expect_line_ends_then_report(kit.output(), 1);
+      EXPECT_EQ(v.sales_this_visit, 1);
+    } else {
+      EXPECT_EQ(attr_trace(kit.output()), box(5));
+      EXPECT_EQ(standing(), before);
+    }
+  }
+}
+
+using TradeItem = ShopTest;
+
+TEST_F(TradeItem, HeldCountCheckComesBeforeTheSaleLimit) {
+  VisitState& v = visit_state();
+  v.bones_in_paw = 500;
+  v.sales_this_visit = 1;
+  const Standing before = standing();
+  {
+    CapturedKit kit("k");
+    trade_item(kWanted, 150, 0);  // holds no agility points
+    EXPECT_EQ(attr_trace(kit.output()), box(6));
+  }
+  v.holdings[0] = 1;
+  const Standing holding = standing();
+  {
+    CapturedKit kit("k");
+    trade_item(kWanted, 150, 0);
+    EXPECT_EQ(attr_trace(kit.output()), box(5));
+  }
+  EXPECT_EQ(standing(), holding);
+  EXPECT_EQ(before.bones, v.bones_in_paw);
+}
+
+TEST_F(TradeItem, SaleAtMultiplierTwoPaysHalfTheListPriceTwice) {
+  write_info({{2, "2"}});
+  VisitState& v = visit_state();
+  v.bones_in_paw = 10;
+  v.holdings[0] = 3;
+  CapturedKit kit("kk");
+  trade_item(kWanted, 150, 0);
+  EXPECT_EQ(v.bones_in_paw, 160);
+  EXPECT_EQ(v.holdings[0], 2);
+  EXPECT_EQ(v.sales_this_visit, 1);
+  expect_line_ends_then_report(kit.output(), 1);
+}
+
+TEST_F(TradeItem, APupBoughtCanBeSoldInTheSameVisit) {
+  VisitState& v = visit_state();
+  v.bones_in_paw = 1000;
+  {
+    CapturedKit kit("kk");
+    trade_item(kForSale, 450, 7);
+    expect_line_ends_then_report(kit.output(), 2);
+  }
+  EXPECT_EQ(v.holdings[2], 1);
+  EXPECT_EQ(v.bones_in_paw, 550);
+  {
+    CapturedKit kit("kk");
+    trade_item(kWanted, 450, 7);
+  }
+  EXPECT_EQ(v.holdings[2], 0);
+  EXPECT_EQ(v.bones_in_paw, 775);
+  EXPECT_EQ(v.purchases_this_visit, 1);
+  EXPECT_EQ(v.sales_this_visit, 1);
+}
+
+TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
+  struct Case {
+    std::int32_t bones;
+    std::int16_t purchases;
+    int message;
+  } cases[] = {{100, 0, 4}, {5000, 1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    reset_visit_state();
+    SetUp();
+    VisitState& v = visit_state();
+    v.bones_in_paw = c.bones;
+    v.purchases_this_visit = c.purchases;
+    const Standing before = standing();
+    {
+      CapturedKit kit("k");
+      trade_item(kForSale, 1200, 16);  // hit point
+      // The trade step's line end, then the box.
+      EXPECT_EQ(attr_trace(kit.output()), "\n\r" + box(c.message));
+    }
+    EXPECT_EQ(standing(), before);
+    {
+      CapturedKit kit("k");
+      trade_item(kWanted, 1200, 16);
+      EXPECT_EQ(attr_trace(kit.output()), box(6));
+    }
+    EXPECT_EQ(standing(), before);
+  }
+}
+
+TEST_F(TradeItem, EveryListedHeldKindMovesItsOwnSlot) {
+  const ItemKind kinds[] = {0, 6, 7, 12, 13, 14, 15, 16, 17};
+  for (std::size_t slot = 0; slot < 9; ++slot) {
+    reset_visit_state();
+    SetUp();
+    VisitState& v = visit_state();
+    v.bones_in_paw = 100000;
+    {
+      CapturedKit kit("kk");
+      trade_item(kForSale, 150, kinds[slot]);
+    }
+    std::array<std::int16_t, 9> expected{};
+    expected[slot] = 1;
+    EXPECT_EQ(v.holdings, expected) << kinds[slot];
+    {
+      CapturedKit kit("kk");
+      trade_item(kWanted, 150, kinds[slot]);
+    }
+    EXPECT_EQ(v.holdings, (std::array<std::int16_t, 9>{})) << kinds[slot];
+    EXPECT_EQ(v.bones_in_paw, 100000 - 150 + 75);
+  }
+}
+
+// The report works out the host's bones change from bones_in_paw, so the change it writes to
+// the note shows whether the bones were changed before it ran (and capped where they were).
+std::vector<NoteRecord> notes(const TempDir& host) {
+  const std::string bytes = read_file(host.file("NOTE.3"));
+  std::vector<NoteRecord> out;
+  for (std::size_t at = 0; at + kNoteRecordSize <= bytes.size(); at += kNoteRecordSize) {
+    out.push_back(decode_note_record(reinterpret_cast<const unsigned char*>(bytes.data() + at)));
+  }
+  return out;
+}
+
+TEST_F(TradeItem, ReportSeesTheBonesAfterEachTrade) {
+  write_info({{7, "5000"}});
+  VisitState& v = visit_state();
+  v.bones_in_paw = 5000;
+  v.holdings[1] = 1;
+  {
+    CapturedKit kit("kk");
+    trade_item(kForSale, 150, 0);
+    trade_item(kWanted, 300, 6);
+  }
+  const auto written = notes(host());
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].item_change, "`a1");
+  EXPECT_EQ(written[0].bones_change, "`G-150");
+  EXPECT_EQ(written[1].item_change, "`L-1");
+  EXPECT_EQ(written[1].bones_change, "`G0");
+}
+
+TEST_F(TradeItem, SaleThatWouldPassTheTopCapsTheBonesAndTheReportAgrees) {
+  write_info({{7, "2147483000"}});
+  VisitState& v = visit_state();
+  v.bones_in_paw = 2147483000;
+  v.holdings[8] = 1;
+  {
+    CapturedKit kit("k");
+    trade_item(kWanted, 1350, 17);  // pays 675
+  }
+  EXPECT_EQ(v.bones_in_paw, kMaxBones);
+  const auto written = notes(host());
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].bones_change, "`G647");
+}
+
+}  // namespace
+}  // namespace kram

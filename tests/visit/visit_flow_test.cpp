@@ -1,0 +1,114 @@
+#include "visit/visit_flow.h"
+
+#include <gtest/gtest.h>
+
+#include "doorkit/kit_runtime.h"
+#include "doorkit/kit_state.h"
+#include "support/captured_kit.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "visit/visit_state.h"
+
+namespace kram {
+namespace {
+
+using testing::CapturedKit;
+using testing::KitEnded;
+using testing::standard_info;
+using testing::TempDir;
+using testing::write_file;
+
+// A visit run in this process over a captured line: the settings handed to the kit and the
+// standing noted at the start can be looked at afterwards.
+class VisitFlow : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_visit_state(); }
+  void TearDown() override { reset_visit_state(); }
+
+  // Runs the visit to the kit's end; the errorlevel it ended with.
+  int run(int node, std::string keys) {
+    write_file(dir.file("KRAM.CFG"), dir.path() + "\r\n4\r\n0\r\n");
+    CapturedKit kit(std::move(keys));
+    // Give the after-start settings values the visit must replace.
+    doorkit::kit_state().colour_delimiter = '`';
+    doorkit::kit_state().inactivity_seconds = 200;
+    doorkit::kit_state().time_limit_ms = 5 * 60 * 1000;
+    doorkit::kit_settings().program_name.clear();
+    std::string argv0 = dir.file("kram"), argument = "/N:" + std::to_string(node);
+    char* argv[] = {argv0.data(), argument.data(), nullptr};
+    try {
+      run_visit(2, argv);
+    } catch (const KitEnded& end) {
+      settings = doorkit::kit_settings();
+      delimiter = doorkit::kit_state().colour_delimiter;
+      inactivity = doorkit::kit_state().inactivity_seconds;
+      time_limit_ms = doorkit::kit_state().time_limit_ms;
+      status_text = doorkit::kit_state().status_text;
+      output = kit.output();
+      return end.code;
+    }
+    ADD_FAILURE() << "the visit did not end through the kit";
+    return -1;
+  }
+
+  TempDir dir;
+  doorkit::KitSettings settings;
+  char delimiter = 0;
+  int inactivity = -1;
+  std::int64_t time_limit_ms = 0;
+  std::string status_text, output;
+};
+
+TEST_F(VisitFlow, LocalVisitSettingsAndStartStanding) {
+  write_file(dir.file("INFO.0"), standard_info("Rex", "-5"));
+  EXPECT_EQ(run(0, " R"), 0);  // past the title, out of the street
+  EXPECT_TRUE(settings.force_local);
+  EXPECT_FALSE(settings.read_drop_file);
+  EXPECT_FALSE(settings.read_door_config);
+  EXPECT_EQ(settings.caller_name, "Rex");
+  EXPECT_EQ(settings.program_name, "Scruffy's VEDIDAD AZER v.1.01");
+  EXPECT_EQ(time_limit_ms, 60 * 60 * 1000);
+  EXPECT_EQ(inactivity, 0);
+  EXPECT_EQ(delimiter, '~');
+  EXPECT_EQ(status_text, "Scruffy's VEDIDAD AZER v.1.00");
+
+  const VisitState& v = visit_state();
+  EXPECT_EQ(v.program_dir, dir.path());
+  EXPECT_EQ(v.ledger_path, dir.path() + "KRAM.DAT");
+  EXPECT_EQ(v.plays_per_day, 4);
+  EXPECT_EQ(v.news_enabled, 0);
+  EXPECT_EQ(v.bones_in_paw, -5);
+  EXPECT_TRUE(v.start.read);
+  EXPECT_EQ(v.start.note_number, 3);
+  EXPECT_EQ(v.start.player_name, "Rex");
+  EXPECT_EQ(v.start.bones, -5);
+  EXPECT_NE(output.find("Bones in PAW: "), std::string::npos);
+}
+
+TEST_F(VisitFlow, NodeVisitHandsOverTheDoorConfiguration) {
+  write_file(dir.file("INFO.5"), standard_info("Max", "0"));
+  EXPECT_EQ(run(5, "  "), 0);  // title, message 1
+  EXPECT_FALSE(settings.force_local);
+  EXPECT_TRUE(settings.read_drop_file);
+  EXPECT_TRUE(settings.read_door_config);
+  EXPECT_TRUE(settings.personalities);
+  EXPECT_EQ(settings.door_config_path, dir.path() + "KNL5.CFG");
+  EXPECT_EQ(settings.caller_name, "");
+  EXPECT_EQ(inactivity, 200);  // the door configuration's business in node mode
+  EXPECT_EQ(delimiter, '~');
+  EXPECT_EQ(visit_state().node_number, 5);
+  EXPECT_TRUE(visit_state().start.read);
+  EXPECT_EQ(visit_state().start.player_name, "Max");
+  EXPECT_EQ(visit_state().start.bones, 0);
+}
+
+TEST_F(VisitFlow, UnreadablePlayerFileLeavesNoStartStanding) {
+  EXPECT_EQ(run(0, "  "), 0);
+  EXPECT_EQ(settings.caller_name, "0");
+  EXPECT_FALSE(visit_state().start.read);
+  EXPECT_EQ(visit_state().bones_in_paw, 0);
+  EXPECT_NE(output.find("Go back and dig up some BONES! You don't have any!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kram
