@@ -1,8 +1,8 @@
 // Ninety-eight nodes at once (2 to 99, every node the node text allows beside the local
-// ones), each a separate kram making a visit with a purchase and a sale against one shared
-// host folder. Afterwards every note record must be whole and in its place, the news must
-// hold every item's two lines unbroken and in pairs, the ledger must count every player
-// once, and every process must have ended by itself with code 0.
+// ones), each running kram for visit after visit, each visit with a purchase and a sale,
+// against one shared host folder. Afterwards every note record must be whole and in its
+// place, the news must hold every item's two lines unbroken and in pairs, the ledger must
+// count every player's visits, and every process must have ended by itself with code 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,6 +28,8 @@ using namespace std::chrono_literals;
 
 constexpr int kFirstNode = 2;
 constexpr int kLastNode = 99;
+constexpr int kNodeCount = kLastNode - kFirstNode + 1;
+constexpr int kVisitsPerNode = 3;  // KRAM.CFG allows 4 a day
 // About three nodes share each note file, so the note lock is fought over.
 constexpr int kNoteFiles = 33;
 int note_number(int node) {
@@ -58,19 +60,20 @@ std::string local_door32(int node) {
 }
 
 struct NodeResult {
-  std::optional<int> exit_code;
-  std::string failure;  // empty when the script ran through
-  int pid = -1;
+  std::vector<std::optional<int>> exit_codes;
+  std::vector<int> pids;
+  std::string failure;  // empty when every visit ran through
 };
 
-// Every key only after the program asks for it: the title screen discards keys typed ahead.
-void run_visit(const DoorFolder& folder, int node, NodeResult& result) {
+// One visit; every key only after the program asks for it, since the title screen discards
+// keys typed ahead.
+bool run_visit(const DoorFolder& folder, int node, NodeResult& result) {
   ProgramRun run(folder.options(node));
-  result.pid = run.pid();
+  result.pids.push_back(run.pid());
   const std::string name = player(node);
   const struct {
-    const char* wait_for;  // then the player's name in the prompt, unless empty
-    bool prompt;
+    const char* wait_for;
+    bool then_name;  // the nagging prompt ends with the player's name
     const char* key;
   } script[] = {
       {"PAW A KEY!", false, " "}, {"eturn to Streets", true, "T"}, {"ell item", true, "B"},
@@ -78,20 +81,25 @@ void run_visit(const DoorFolder& folder, int node, NodeResult& result) {
       {"wanted", true, "A"},      {"PAW A KEY!", false, " "},      {"ell item", true, "Q"},
   };
   for (const auto& step : script) {
-    if (!run.expect(step.wait_for, 40s) || (step.prompt && !run.expect(name, 40s))) {
+    if (!run.expect(step.wait_for, 40s) || (step.then_name && !run.expect(name, 40s))) {
+      const std::string& out = run.output();
       result.failure =
           "node " + std::to_string(node) + " never showed \"" + step.wait_for +
-          "\"; output ends: " +
-          run.output().substr(run.output().size() > 300 ? run.output().size() - 300 : 0);
-      return;
+          "\"; its output ends: " + out.substr(out.size() > 300 ? out.size() - 300 : 0);
+      return false;
     }
     run.send(step.key);
   }
-  result.exit_code = run.wait_exit(40s);
-  if (!result.exit_code) result.failure = "node " + std::to_string(node) + " did not end";
+  result.exit_codes.push_back(run.wait_exit(40s));
+  return result.exit_codes.back() == 0;
 }
 
-// Today's day of the month as the ledger stores it.
+void run_node(const DoorFolder& folder, int node, NodeResult& result) {
+  for (int visit = 0; visit < kVisitsPerNode; ++visit) {
+    if (!run_visit(folder, node, result)) return;
+  }
+}
+
 int today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -99,7 +107,23 @@ int today() {
   return local.tm_mday;
 }
 
-TEST(Soak, DISABLED_NinetyEightNodesTradeAtOnceWithoutLosingOrTearingARecord) {
+// A trade found in a host file: node * 2, plus 1 for a sale.
+using Trade = int;
+
+// Each node's trades in a file must run purchase, sale, purchase, sale... once per visit.
+void expect_trades_in_visit_order(const std::vector<Trade>& trades, const std::set<int>& nodes,
+                                  const std::string& file) {
+  std::map<int, std::vector<int>> per_node;
+  for (Trade t : trades) per_node[t / 2].push_back(t % 2);
+  std::vector<int> visits;
+  for (int v = 0; v < kVisitsPerNode; ++v) visits.insert(visits.end(), {0, 1});
+  for (int node : nodes) {
+    EXPECT_EQ(per_node[node], visits) << file << ": trades of node " << node;
+  }
+  EXPECT_EQ(per_node.size(), nodes.size()) << file << ": trades of other nodes";
+}
+
+TEST(Soak, NinetyEightNodesTradeAtOnceWithoutLosingOrTearingARecord) {
   DoorFolder folder;
   folder.write_config("4", "1");
   // On node 2 and higher the news file must exist already: a missing one is not created.
@@ -120,78 +144,76 @@ TEST(Soak, DISABLED_NinetyEightNodesTradeAtOnceWithoutLosingOrTearingARecord) {
   {
     std::vector<std::thread> nodes;
     for (int node = kFirstNode; node <= kLastNode; ++node) {
-      nodes.emplace_back(run_visit, std::cref(folder), node, std::ref(results[node]));
+      nodes.emplace_back(run_node, std::cref(folder), node, std::ref(results[node]));
     }
     for (std::thread& t : nodes) t.join();
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("soak: %d visits on %d nodes in %.1f s\n", kLastNode - kFirstNode + 1,
-              kLastNode - kFirstNode + 1, seconds);
+  std::printf("soak: %d visits on %d nodes in %.1f s\n", kNodeCount * kVisitsPerNode, kNodeCount,
+              seconds);
 
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     const NodeResult& r = results[node];
     EXPECT_TRUE(r.failure.empty()) << r.failure;
-    EXPECT_EQ(r.exit_code, 0) << "node " << node;
-    // Reaped, so nothing of it is left.
-    EXPECT_TRUE(r.pid > 0 && kill(r.pid, 0) == -1 && errno == ESRCH) << "node " << node;
+    EXPECT_EQ(r.exit_codes, std::vector<std::optional<int>>(kVisitsPerNode, 0)) << "node " << node;
+    for (int pid : r.pids) {  // reaped: nothing of it is left
+      EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH) << "node " << node << " pid " << pid;
+    }
   }
 
-  // Notes: each file holds two whole records of each of its players, the purchase (with the
-  // news-flash heading) before the sale.
-  std::map<int, std::vector<int>> players_of_note;
+  // Notes: only whole records, each one a player's purchase (with the news-flash heading, the
+  // first report of its visit) or sale, byte for byte.
+  std::map<int, std::set<int>> nodes_of_note;
   for (int node = kFirstNode; node <= kLastNode; ++node) {
-    players_of_note[note_number(node)].push_back(node);
+    nodes_of_note[note_number(node)].insert(node);
   }
-  for (const auto& [note, nodes] : players_of_note) {
-    const std::string bytes = read_file(folder.host() + "NOTE." + std::to_string(note));
-    ASSERT_EQ(bytes.size(), nodes.size() * 2 * 715) << "NOTE." << note;
-    std::map<std::string, int> wanted;  // record -> node * 2 + (0 purchase, 1 sale)
+  for (const auto& [note, nodes] : nodes_of_note) {
+    const std::string file = "NOTE." + std::to_string(note);
+    const std::string bytes = read_file(folder.host() + file);
+    ASSERT_EQ(bytes.size(), nodes.size() * kVisitsPerNode * 2 * 715) << file;
+    std::map<std::string, Trade> known;
     for (int node : nodes) {
       const std::string bought = expected_agility_message(player(node), "`$ bought");
       const std::string sold = expected_agility_message(player(node), "`0 sold");
-      wanted[expected_note_record("`a1", "`G-150", kExpectedFirstHeading, bought + "!  `n")] =
+      known[expected_note_record("`a1", "`G-150", kExpectedFirstHeading, bought + "!  `n")] =
           node * 2;
-      wanted[expected_note_record("`a-1", "`G-75", "``", sold + "!  `n")] = node * 2 + 1;
+      known[expected_note_record("`a-1", "`G-75", "``", sold + "!  `n")] = node * 2 + 1;
     }
-    std::set<int> seen;
+    std::vector<Trade> trades;
     for (std::size_t at = 0; at < bytes.size(); at += 715) {
-      const auto found = wanted.find(bytes.substr(at, 715));
-      ASSERT_NE(found, wanted.end()) << "NOTE." << note << ": no player's record at " << at;
-      EXPECT_TRUE(seen.insert(found->second).second) << "NOTE." << note << ": twice at " << at;
-      if (found->second % 2 == 1) {
-        EXPECT_TRUE(seen.count(found->second - 1)) << "NOTE." << note << ": sale before purchase";
-      }
+      const auto found = known.find(bytes.substr(at, 715));
+      ASSERT_NE(found, known.end()) << file << ": no whole record of its players at " << at;
+      trades.push_back(found->second);
     }
+    expect_trades_in_visit_order(trades, nodes, file);
   }
 
-  // News: nothing but whole two-line items, each player's purchase and sale once, in order.
+  // News: nothing but whole two-line items.
   const std::string news = read_file(folder.host() + "KNL.NWS");
-  std::map<std::string, int> items;
+  std::map<std::string, Trade> items;
+  std::set<int> all_nodes;
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     items[expected_news_item(expected_agility_message(player(node), "`$ bought"))] = node * 2;
     items[expected_news_item(expected_agility_message(player(node), "`0 sold"))] = node * 2 + 1;
+    all_nodes.insert(node);
   }
-  std::set<int> posted;
-  std::size_t at = 0;
-  while (at < news.size()) {
+  std::vector<Trade> posted;
+  for (std::size_t at = 0; at < news.size();) {
     const std::size_t first_end = news.find("\r\n", at);
     const std::size_t second_end =
         first_end == std::string::npos ? first_end : news.find("\r\n", first_end + 2);
     ASSERT_NE(second_end, std::string::npos) << "a news item torn at " << at;
     const auto found = items.find(news.substr(at, second_end + 2 - at));
     ASSERT_NE(found, items.end()) << "not a whole news item at " << at;
-    EXPECT_TRUE(posted.insert(found->second).second) << "news item twice at " << at;
-    if (found->second % 2 == 1) {
-      EXPECT_TRUE(posted.count(found->second - 1)) << "a sale's news before its purchase's";
-    }
+    posted.push_back(found->second);
     at = second_end + 2;
   }
-  EXPECT_EQ(posted.size(), items.size());
+  expect_trades_in_visit_order(posted, all_nodes, "KNL.NWS");
 
-  // Ledger: one record per player, today, one visit.
+  // Ledger: one record per player, today, every visit counted.
   const std::string ledger = read_file(folder.door() + "KRAM.DAT");
-  ASSERT_EQ(ledger.size(), 41u * (kLastNode - kFirstNode + 1));
+  ASSERT_EQ(ledger.size(), 41u * kNodeCount);
   std::set<std::string> counted;
   for (std::size_t r = 0; r < ledger.size(); r += 41) {
     const std::string field = ledger.substr(r, 37);
@@ -202,7 +224,7 @@ TEST(Soak, DISABLED_NinetyEightNodesTradeAtOnceWithoutLosingOrTearingARecord) {
              static_cast<unsigned char>(ledger[r + offset + 1]) << 8;
     };
     EXPECT_EQ(number(37), day) << name;
-    EXPECT_EQ(number(39), 1) << name;
+    EXPECT_EQ(number(39), kVisitsPerNode) << name;
     EXPECT_TRUE(counted.insert(name).second) << name << " counted twice";
   }
   for (int node = kFirstNode; node <= kLastNode; ++node) {
