@@ -356,6 +356,9 @@ int main(int argc, char** argv) {
 
   print_figure("CPU time per visit (user + system)", per_visit_cpu, "ms", "< 5 ms",
                per_visit_cpu < 5.0);
+  std::printf(
+      "  (the whole process, start-up included; the farewell's 2-second pause is a sleep\n"
+      "   and the console gets no probe, so neither adds CPU time)\n");
   std::printf("  %-44s %10zu bytes\n", "bytes sent per visit", sent);
   std::printf("  %-44s %10zu bytes\n", "fewest bytes for the same screens", fewest);
   const double excess = fewest ? (static_cast<double>(sent) / fewest - 1.0) * 100.0 : 0.0;
