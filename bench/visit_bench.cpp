@@ -312,6 +312,26 @@ std::size_t fewest_bytes(std::string_view stream) {
   return bytes;
 }
 
+// The CPU time of starting and ending the program alone: its usage text, nothing else.
+double start_up_cpu_ms(int runs) {
+  double total = 0;
+  for (int i = 0; i < runs; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      execl(KRAM_BINARY, KRAM_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    total += cpu_ms(usage);
+  }
+  return total / runs;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void print_figure(const char* what, double value, const char* unit, const char* goal, bool met) {
@@ -356,9 +376,11 @@ int main(int argc, char** argv) {
 
   print_figure("CPU time per visit (user + system)", per_visit_cpu, "ms", "< 5 ms",
                per_visit_cpu < 5.0);
+  std::printf("  %-44s %10.3f ms\n", "  of which starting the program (usage run)",
+              start_up_cpu_ms(kLocalVisits));
   std::printf(
-      "  (the whole process, start-up included; the farewell's 2-second pause is a sleep\n"
-      "   and the console gets no probe, so neither adds CPU time)\n");
+      "  (the whole process; the farewell's 2-second pause is a sleep and the console\n"
+      "   gets no probe, so neither adds CPU time)\n");
   std::printf("  %-44s %10zu bytes\n", "bytes sent per visit", sent);
   std::printf("  %-44s %10zu bytes\n", "fewest bytes for the same screens", fewest);
   const double excess = fewest ? (static_cast<double>(sent) / fewest - 1.0) * 100.0 : 0.0;
