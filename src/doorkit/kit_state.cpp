@@ -148,12 +148,15 @@ void start_node() {
   }
 }
 
+constexpr std::size_t kOutputChunk = 8192;
+
 void send_on_line(std::string_view bytes) {
   KitState& k = g_kit;
   if (bytes.empty() || !k.line || k.line_dead) return;
-  if (!k.line->send(bytes)) {
-    k.line_dead = true;
-    supervision_pass(0);
+  k.pending_out.append(bytes);
+  if (k.pending_out.size() >= kOutputChunk) {
+    flush_output();
+    if (k.line_dead) supervision_pass(0);
   }
 }
 
@@ -260,8 +263,17 @@ void send_raw(std::string_view bytes) {
   send_on_line(bytes);
 }
 
+void flush_output() {
+  KitState& k = g_kit;
+  if (k.pending_out.empty()) return;
+  std::string bytes;
+  bytes.swap(k.pending_out);
+  if (k.line && !k.line_dead && !k.line->send(bytes)) k.line_dead = true;
+}
+
 void receive_raw(std::string& raw, int wait_ms) {
   KitState& k = g_kit;
+  flush_output();
   if (!k.line || k.input_ended || k.line_dead) return;
   if (k.line->receive(raw, wait_ms) == ReadStatus::HangUp) k.input_ended = true;
 }
@@ -280,6 +292,7 @@ void discard_input() {
 void supervision_pass(int wait_ms) {
   KitState& k = g_kit;
   if (!k.line) return;
+  flush_output();
   const std::size_t queued = k.keys.size();
   read_input(wait_ms);
   const std::int64_t now = clock_monotonic_ms();
@@ -322,6 +335,7 @@ void adjust_time_limit(int delta_minutes) {
 }
 
 void end_program(int code, bool hang_up) {
+  flush_output();
   if (g_kit.exit_hook) g_kit.exit_hook(code);
   local_screen_close();
   if (g_kit.line) g_kit.line->close_line(hang_up);

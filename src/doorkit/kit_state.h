@@ -32,6 +32,7 @@ struct KitState {
   bool rip_marked = false;
   bool input_ended = false;  // end of input or hang-up seen on the line
   bool line_dead = false;    // a write failed: nothing more reaches the caller
+  std::string pending_out;   // bytes for the line not yet written
   std::int64_t start_ms = 0;
   std::int64_t time_limit_ms = 60LL * 60 * 1000;  // from start_ms
   int inactivity_seconds = 200;
@@ -56,6 +57,10 @@ void show_repeat(char c, std::uint8_t count);
 void show_clear_line();
 // Bytes for the caller's terminal alone, as they stand (the probes).
 void send_raw(std::string_view bytes);
+// Writes what the kit holds back for the line. Output is gathered between waits, so a
+// screen reaches the caller in a few writes instead of one system call per colour change;
+// every wait (a pass, a probe, a sleep) and the end write it out first.
+void flush_output();
 
 // One supervision pass: reads input (waiting up to wait_ms for it) into the key queue, then
 // checks signals, the carrier, the time limit and inactivity, and redraws the status line.

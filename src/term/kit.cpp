@@ -154,6 +154,7 @@ void kit_tick() {
 }
 
 void kit_sleep(std::int32_t milliseconds) {
+  doorkit::flush_output();  // what the caller is to read during the pause
   if (milliseconds <= 0) {
     sched_yield();
     return;

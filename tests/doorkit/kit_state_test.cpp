@@ -133,7 +133,12 @@ TEST(Supervision, DeadLineIsALostCarrier) {
   doorkit::reset_for_test();
   doorkit::set_exit_hook([](int code) { throw KitEnded{code}; });
   doorkit::start_for_test(std::make_unique<DeadLine>(), TerminalKind::Ansi);
-  EXPECT_EQ(end_code([] { kit_show("hello"); }), doorkit::kExitCarrierLost);
+  // Output is held back until the next wait, where the failed write ends the visit.
+  EXPECT_EQ(end_code([] {
+              kit_show("hello");
+              kit_tick();
+            }),
+            doorkit::kExitCarrierLost);
   doorkit::reset_for_test();
   doorkit::set_exit_hook(nullptr);
 }

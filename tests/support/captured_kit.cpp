@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "doorkit/kit_runtime.h"
+#include "doorkit/kit_state.h"
 #include "term/kit.h"
 #include "visit/visit_state.h"
 
@@ -16,6 +17,16 @@ CapturedKit::CapturedKit(std::string keys, doorkit::TerminalKind kind, std::stri
   doorkit::kit_settings().program_name = program_title();
   doorkit::start_for_test(std::move(line), kind, std::move(caller_name));
   kit_set_colour_delimiter('~');
+}
+
+const std::string& CapturedKit::output() const {
+  doorkit::flush_output();
+  return line_->output();
+}
+
+std::string CapturedKit::take_output() {
+  doorkit::flush_output();
+  return line_->take_output();
 }
 
 CapturedKit::~CapturedKit() {

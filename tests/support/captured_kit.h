@@ -24,8 +24,9 @@ class CapturedKit {
   CapturedKit& operator=(const CapturedKit&) = delete;
 
   doorkit::MemoryConnection& line() { return *line_; }
-  const std::string& output() const { return line_->output(); }
-  std::string take_output() { return line_->take_output(); }
+  // Everything sent so far, the output the kit still holds back included.
+  const std::string& output() const;
+  std::string take_output();
   // Waits end in a timeout instead of a hang-up once the keys are used up.
   void stay_connected() { line_->stay_connected(); }
 
