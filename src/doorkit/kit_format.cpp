@@ -12,16 +12,16 @@ namespace {
 
 // One conversion, given its own argument type, formatted by the C library.
 template <typename T>
-void append_formatted(std::string& out, const std::string& spec, T value) {
+void append_formatted(std::string& out, const std::string& format_spec, T value) {
   char small[128];
-  const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+  const int n = std::snprintf(small, sizeof small, format_spec.c_str(), value);
   if (n < 0) return;
   if (static_cast<std::size_t>(n) < sizeof small) {
     out.append(small, static_cast<std::size_t>(n));
     return;
   }
   std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  std::snprintf(big.data(), big.size(), format_spec.c_str(), value);
   big.resize(static_cast<std::size_t>(n));
   out += big;
 }
@@ -163,32 +163,32 @@ std::vector<FormatPiece> format_pieces(const char* format, va_list args, char de
     // A conversion: %[flags][width][.precision][length]conversion, stars read from the
     // arguments. Each conversion takes its own argument with its own type.
     const char* start = p++;
-    std::string spec = "%";
-    while (*p && std::string_view("-+ #0").find(*p) != std::string_view::npos) spec += *p++;
+    std::string format_spec = "%";
+    while (*p && std::string_view("-+ #0").find(*p) != std::string_view::npos) format_spec += *p++;
     if (*p == '*') {
-      spec += std::to_string(va_arg(args, int));
+      format_spec += std::to_string(va_arg(args, int));
       ++p;
     } else {
-      while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+      while (std::isdigit(static_cast<unsigned char>(*p))) format_spec += *p++;
     }
     if (*p == '.') {
-      spec += *p++;
+      format_spec += *p++;
       if (*p == '*') {
-        spec += std::to_string(va_arg(args, int));
+        format_spec += std::to_string(va_arg(args, int));
         ++p;
       } else {
-        while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+        while (std::isdigit(static_cast<unsigned char>(*p))) format_spec += *p++;
       }
     }
     // The length modifier as written: "hh" and "ll" are kept as 'H' and 'q'.
     char length = 0;
     if ((p[0] == 'h' && p[1] == 'h') || (p[0] == 'l' && p[1] == 'l')) {
       length = p[0] == 'h' ? 'H' : 'q';
-      spec.append(p, p + 2);
+      format_spec.append(p, p + 2);
       p += 2;
     } else if (*p && std::string_view("hlLzjt").find(*p) != std::string_view::npos) {
       length = *p;
-      spec.push_back(*p++);
+      format_spec.push_back(*p++);
     }
     const char conversion = *p;
     if (!conversion) {
@@ -196,7 +196,7 @@ std::vector<FormatPiece> format_pieces(const char* format, va_list args, char de
       break;
     }
     ++p;
-    spec.push_back(conversion);
+    format_spec.push_back(conversion);
     switch (conversion) {
       case '%':
         text.push_back('%');
@@ -204,51 +204,51 @@ std::vector<FormatPiece> format_pieces(const char* format, va_list args, char de
       case 'd':
       case 'i':
         if (length == 'l')
-          append_formatted(text, spec, va_arg(args, long));
+          append_formatted(text, format_spec, va_arg(args, long));
         else if (length == 'q')
-          append_formatted(text, spec, va_arg(args, long long));
+          append_formatted(text, format_spec, va_arg(args, long long));
         else if (length == 'z')
-          append_formatted(text, spec, va_arg(args, ssize_t));
+          append_formatted(text, format_spec, va_arg(args, ssize_t));
         else if (length == 'j')
-          append_formatted(text, spec, va_arg(args, std::intmax_t));
+          append_formatted(text, format_spec, va_arg(args, std::intmax_t));
         else if (length == 't')
-          append_formatted(text, spec, va_arg(args, std::ptrdiff_t));
+          append_formatted(text, format_spec, va_arg(args, std::ptrdiff_t));
         else
-          append_formatted(text, spec, va_arg(args, int));
+          append_formatted(text, format_spec, va_arg(args, int));
         break;
       case 'u':
       case 'o':
       case 'x':
       case 'X':
         if (length == 'l')
-          append_formatted(text, spec, va_arg(args, unsigned long));
+          append_formatted(text, format_spec, va_arg(args, unsigned long));
         else if (length == 'q')
-          append_formatted(text, spec, va_arg(args, unsigned long long));
+          append_formatted(text, format_spec, va_arg(args, unsigned long long));
         else if (length == 'z')
-          append_formatted(text, spec, va_arg(args, std::size_t));
+          append_formatted(text, format_spec, va_arg(args, std::size_t));
         else if (length == 'j')
-          append_formatted(text, spec, va_arg(args, std::uintmax_t));
+          append_formatted(text, format_spec, va_arg(args, std::uintmax_t));
         else if (length == 't')
-          append_formatted(text, spec, va_arg(args, std::ptrdiff_t));
+          append_formatted(text, format_spec, va_arg(args, std::ptrdiff_t));
         else
-          append_formatted(text, spec, va_arg(args, unsigned int));
+          append_formatted(text, format_spec, va_arg(args, unsigned int));
         break;
       case 'c':
         if (length == 'l')
-          append_formatted(text, spec, va_arg(args, std::wint_t));
+          append_formatted(text, format_spec, va_arg(args, std::wint_t));
         else
-          append_formatted(text, spec, va_arg(args, int));
+          append_formatted(text, format_spec, va_arg(args, int));
         break;
       case 's':
         if (length == 'l') {
-          append_formatted(text, spec, va_arg(args, const wchar_t*));
+          append_formatted(text, format_spec, va_arg(args, const wchar_t*));
         } else {
           const char* s = va_arg(args, const char*);
-          append_formatted(text, spec, s ? s : "(null)");
+          append_formatted(text, format_spec, s ? s : "(null)");
         }
         break;
       case 'p':
-        append_formatted(text, spec, va_arg(args, void*));
+        append_formatted(text, format_spec, va_arg(args, void*));
         break;
       case 'f':
       case 'F':
@@ -259,9 +259,9 @@ std::vector<FormatPiece> format_pieces(const char* format, va_list args, char de
       case 'a':
       case 'A':
         if (length == 'L')
-          append_formatted(text, spec, va_arg(args, long double));
+          append_formatted(text, format_spec, va_arg(args, long double));
         else
-          append_formatted(text, spec, va_arg(args, double));
+          append_formatted(text, format_spec, va_arg(args, double));
         break;
       case 'n':
         // Writing a count through an argument pointer is not offered: the pointer is taken

@@ -1,4 +1,4 @@
-// The host's note record and news item as the host game's documents lay them out, for tests
+// The host's note record and news item as the host game lays them out, for tests
 // that compare the files the report writes byte for byte. Built field by field here, never
 // from the program's own encoder.
 #pragma once

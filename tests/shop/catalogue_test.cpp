@@ -99,7 +99,7 @@ TEST(ShopItems, ElevenEntriesInListOrder) {
 
 using ScaledPrice = ShopTest;
 
-TEST_F(ScaledPrice, EveryBasePriceAtTheDocumentedMultipliers) {
+TEST_F(ScaledPrice, EveryBasePriceAtMultipliersOneTwoZeroAndAThousand) {
   const std::int32_t bases[] = {150,  300,  450,  600,  750,  900, 1050, 1200,
                                 1350, 1500, 1650, 1100, 1000, 75,  675};
   for (std::int32_t multiplier : {1, 2, 0, 1000}) {

@@ -138,7 +138,7 @@ class PlayLedgerFile : public ::testing::Test {
   doorkit::ClockSource clock_;
 };
 
-TEST_F(PlayLedgerFile, EdgeCasesLeaveTheDocumentedBytes) {
+TEST_F(PlayLedgerFile, EdgeCasesLeaveTheExpectedBytes) {
   const std::string long_name = "Sir Barksalot of the Very Long Name Kennels";  // 42 characters
   struct Case {
     const char* what;
