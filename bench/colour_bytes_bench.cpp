@@ -12,6 +12,7 @@
 
 #include "doorkit/connection.h"
 #include "doorkit/kit_runtime.h"
+#include "doorkit/kit_state.h"
 #include "term/kit.h"
 
 namespace {
@@ -100,6 +101,7 @@ int main() {
   for (int attr : changes) {
     kram::kit_set_attribute(attr);
     kram::kit_put_char('x');  // a cell shown in it, so every change counts
+    kram::doorkit::flush_output();  // the kit holds output back until the next wait
     const std::string out = line->take_output();
     const long bytes = static_cast<long>(out.size()) - 1;
     const int least = minimum_bytes(current, attr);
