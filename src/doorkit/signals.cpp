@@ -41,6 +41,9 @@ void install_kit_signals() {
   for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) install(s, on_flag_signal, SA_RESTART);
   // A write to a caller who has gone must come back as EPIPE, not kill the door.
   install(SIGPIPE, SIG_IGN, 0);
+  // A write past the sysop's file-size limit must come back short, so the note writer can take
+  // back half a record instead of the door being killed with it in the file.
+  install(SIGXFSZ, SIG_IGN, 0);
 }
 
 void install_fatal_restore() {

@@ -7,7 +7,8 @@ namespace kram::doorkit {
 
 enum class SignalEnd { None, HangUp, Terminate };
 
-// SIGHUP (hang-up) and SIGTERM/SIGINT/SIGQUIT (ended) set flags; SIGPIPE is ignored.
+// SIGHUP (hang-up) and SIGTERM/SIGINT/SIGQUIT (ended) set flags; SIGPIPE and SIGXFSZ are
+// ignored.
 void install_kit_signals();
 // SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT run the emergency restorers, then end the
 // process as the signal would have.

@@ -1,6 +1,9 @@
 // A whole visit with one purchase and one sale, as a caller makes it, and the host's note and
 // news files it leaves behind.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <memory>
 
 #include "host/expected_report.h"
 #include "support/program_run.h"
@@ -44,6 +47,41 @@ TEST(ReportEndToEnd, APurchaseAndASaleReachTheNoteAndNewsFiles) {
                 expected_note_record("`a-1", "`G-75", "``", sold + "!  `n"));
   EXPECT_EQ(read_file(folder.host() + "KNL.NWS"),
             expected_news_item(bought) + expected_news_item(sold));
+}
+
+// A sysop's file-size limit (ulimit -f) that the note file reaches part-way through a record:
+// the program must see the write fail and take it back, not be killed with half a record in
+// the file, which would shift every record the host reads after it.
+TEST(ReportEndToEnd, ANoteFileThatReachesTheSizeLimitKeepsOnlyWholeRecords) {
+  DoorFolder folder;
+  folder.write_config("4", "0");
+  write_file(folder.host() + "INFO.0", standard_info("Rex", "5000", "1"));
+  const std::string earlier = expected_note_record("`a1", "`G-150", "``", "earlier!  `n");
+  write_file(folder.host() + "NOTE.3", earlier);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = earlier.size() + 300;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  auto run = std::make_unique<ProgramRun>(folder.options(0));  // inherits the limit
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+  ASSERT_TRUE(run->expect("PAW A KEY!")) << run->output();
+  run->send("x");
+  ASSERT_TRUE(run->expect("eturn to Streets")) << run->output();
+  run->send("t");
+  ASSERT_TRUE(run->expect("uit")) << run->output();
+  run->send("b");
+  ASSERT_TRUE(run->expect("for sale")) << run->output();
+  run->send("a");
+  ASSERT_TRUE(run->expect("agility point!")) << run->output();
+  ASSERT_TRUE(run->expect("PAW A KEY!")) << run->output();
+  run->send("x");
+  ASSERT_TRUE(run->expect("ell item")) << run->output();
+  run->send("q");
+  EXPECT_EQ(run->wait_exit(), 0) << run->output();
+  EXPECT_EQ(read_file(folder.host() + "NOTE.3"), earlier);
 }
 
 }  // namespace
