@@ -23,7 +23,7 @@ int random_draw() {
 }
 
 std::int16_t random_pick(std::int16_t count) {
-  // 16-bit arithmetic as the original; count stays within 1..32 so nothing overflows.
+  // 16-bit signed arithmetic; count stays within 1..32 so nothing overflows.
   const int r = random_draw();
   const int m = count * 1000 - 2;
   const int v = (m > 0) ? (r % m) + 1 : 1;
