@@ -18,11 +18,14 @@ bool write_all(int fd, std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
+    // Once SIGHUP or SIGTERM is in, the program is ending: a caller who has stopped reading
+    // must not hold it here for the drain time-out, past the BBS's patience.
     if (n < 0 && errno == EINTR) {
-      if (pending_signal_end() == SignalEnd::HangUp) return false;
+      if (pending_signal_end() != SignalEnd::None) return false;
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (pending_signal_end() != SignalEnd::None) return false;
       pollfd p{fd, POLLOUT, 0};
       const int r = ::poll(&p, 1, kDrainTimeoutMs);
       if (r < 0 && errno == EINTR) continue;

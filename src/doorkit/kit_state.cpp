@@ -73,6 +73,8 @@ std::string ask_local_name() {
   show_text("\r\nPlease enter your name: ");
   std::string name;
   for (;;) {
+    flush_output();  // the question and each letter typed, before waiting for the next key
+    if (k.line_dead) end_program(kExitCarrierLost);
     std::string got;
     const ReadStatus status = k.line->receive(got, 100);
     if (status == ReadStatus::HangUp && got.empty()) end_program(kExitCarrierLost);

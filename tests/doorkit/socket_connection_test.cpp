@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "doorkit/fd_io.h"
+#include "doorkit/signals.h"
 
 namespace kram::doorkit {
 namespace {
@@ -131,6 +132,43 @@ TEST(FdWrites, LargeWritesArriveWhole) {
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(got.size(), big.size());
+}
+
+// A caller who stops reading holds the door in a write for up to a minute; SIGHUP or SIGTERM
+// must not wait behind that, or the BBS's SIGKILL comes first and nothing is put back.
+TEST(FdWrites, PendingSignalEndsAStalledWrite) {
+  for (const bool before_write : {false, true}) {
+    Pair pair;
+    const int small = 1024;
+    setsockopt(pair.door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(pair.caller, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      install_kit_signals();
+      fcntl(pair.door, F_SETFL, O_NONBLOCK);
+      if (before_write) raise(SIGTERM);
+      _exit(write_all(pair.door, std::string(1 << 20, 'q')) ? 0 : 1);
+    }
+    if (!before_write) {
+      usleep(300 * 1000);  // the child is waiting for the caller to read by now
+      kill(child, SIGTERM);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 50 && done == 0; ++i) {
+      usleep(100 * 1000);
+      done = waitpid(child, &status, WNOHANG);
+    }
+    if (done == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    EXPECT_EQ(done, child) << "still writing 5 s after the signal; before_write " << before_write;
+    if (done == child) {
+      EXPECT_EQ(WEXITSTATUS(status), 1) << before_write;
+    }
+  }
 }
 
 }  // namespace

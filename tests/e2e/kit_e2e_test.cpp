@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -122,6 +123,61 @@ TEST(KitE2e, LocalPipeGetsRawBytesNoProbeAndEndsAtEndOfInput) {
   ASSERT_TRUE(run.expect(kStreet));
   run.close_input();
   EXPECT_EQ(run.wait_exit(), kCarrierLost);
+}
+
+// Without a name line the kit asks for one at the console: the sysop must see the question
+// and each letter typed before pressing Enter.
+TEST(KitE2e, LocalNamePromptAndEchoShowWhileTyping) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info(""));
+  ProgramRun run(folder.options(0));
+  ASSERT_TRUE(run.expect("Please enter your name: ", 3s));
+  run.send("Bo");
+  ASSERT_TRUE(run.expect("Bo", 3s));
+  run.send("b\r");
+  ASSERT_TRUE(run.expect(kTitle));
+  run.close_input();
+  EXPECT_EQ(run.wait_exit(), kCarrierLost);
+}
+
+// Asking for the name with nobody reading the console must not keep the program waiting for
+// a name for ever: the dead line ends it as anywhere else.
+TEST(KitE2e, LocalNamePromptOnADeadLineEnds) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info(""));
+  int keys[2], screen[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(pipe(screen), 0);
+  const std::string program = folder.program();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(keys[0], 0);
+    dup2(screen[1], 1);
+    close(keys[1]);
+    close(screen[0]);
+    execl(program.c_str(), program.c_str(), "/N:0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(keys[0]);
+  close(screen[1]);
+  close(screen[0]);  // nobody reads the console; the keys' pipe stays open
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 50 && done == 0; ++i) {
+    std::this_thread::sleep_for(100ms);
+    done = waitpid(pid, &status, WNOHANG);
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(keys[1]);
+  ASSERT_EQ(done, pid) << "still asking for a name 5 s after the console went";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kCarrierLost);
 }
 
 TEST(KitE2e, SocketLineProbesDropsNegotiationAndDoublesIac) {

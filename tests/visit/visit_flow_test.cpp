@@ -67,7 +67,8 @@ TEST_F(VisitFlow, LocalVisitSettingsAndStartStanding) {
   EXPECT_FALSE(settings.read_door_config);
   EXPECT_EQ(settings.caller_name, "Rex");
   EXPECT_EQ(settings.program_name, "Scruffy's VEDIDAD AZER v.1.01");
-  EXPECT_EQ(time_limit_ms, 60 * 60 * 1000);
+  // Counted from when the visit set it, a few milliseconds after the kit started.
+  EXPECT_NEAR(time_limit_ms, 60 * 60 * 1000, 1000);
   EXPECT_EQ(inactivity, 0);
   EXPECT_EQ(delimiter, '~');
   EXPECT_EQ(status_text, "Scruffy's VEDIDAD AZER v.1.00");
