@@ -74,6 +74,7 @@ std::string ask_local_name() {
   std::string name;
   for (;;) {
     std::string got;
+    flush_output();  // the prompt and the echo must be seen while the sysop types
     const ReadStatus status = k.line->receive(got, 100);
     if (status == ReadStatus::HangUp && got.empty()) end_program(kExitCarrierLost);
     if (pending_signal_end() != SignalEnd::None) supervision_pass(0);

@@ -86,11 +86,16 @@ TEST(VisitE2e, NameLineOneEndsBeforeTheKitStarts) {
 
 // Runs a local visit whose bones read 0 (or whose host files cannot give any) to its end,
 // answering both key prompts, and checks the three screens and that nothing was counted.
-void expect_no_bones_visit(DoorFolder& folder, std::string_view why) {
+// When the name line reads empty, the kit first asks for a name on the local screen.
+void expect_no_bones_visit(DoorFolder& folder, std::string_view why, bool asks_name = false) {
   const std::string ledger = "earlier visits, kept as they are";
   write_file(folder.door() + "KRAM.DAT", ledger);
   const Folder host = snapshot(folder.host());
   ProgramRun run(folder.options(0));
+  if (asks_name) {
+    ASSERT_TRUE(run.expect("enter your name")) << why;
+    run.send("Bob\r");
+  }
   ASSERT_TRUE(run.expect(kTitle)) << why;
   ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
   run.send(" ");
@@ -135,6 +140,7 @@ TEST(VisitE2e, UnreadableHostFilesEndAsNoBones) {
     std::string why;
     std::string info;  // empty with missing: no file at all
     bool missing = false;
+    bool asks_name = false;  // the name line reads empty: a NUL ends the junk's every line
   };
   std::string junk;
   for (int i = 0; i < 4096; ++i) {
@@ -143,7 +149,7 @@ TEST(VisitE2e, UnreadableHostFilesEndAsNoBones) {
     junk += static_cast<char>(i % 3 == 0 ? kinds[(i * 7) % 8] : 0x80 + (i * 37) % 0x7f);
   }
   const Case cases[] = {
-      {"binary junk", junk},
+      {"binary junk", junk, false, true},
       {"no line ends", std::string(5000, 'x')},
       {"empty", ""},
       {"missing", "", true},
@@ -152,7 +158,7 @@ TEST(VisitE2e, UnreadableHostFilesEndAsNoBones) {
     DoorFolder folder;
     folder.write_config();
     if (!c.missing) write_file(folder.host() + "INFO.0", c.info);
-    expect_no_bones_visit(folder, c.why);
+    expect_no_bones_visit(folder, c.why, c.asks_name);
   }
 }
 
