@@ -188,6 +188,47 @@ TEST(VisitE2e, NegativeBonesGoOnIntoTheShop) {
   EXPECT_TRUE(file_exists(folder.door() + "KRAM.DAT"));
 }
 
+TEST(VisitE2e, ThirdVisitOfADayWithTwoAllowedShowsMessageTwo) {
+  DoorFolder folder;
+  folder.write_config("2", "1");
+  write_file(folder.host() + "INFO.0", standard_info("Rex", "500"));
+  const std::string kMaxTurns = "Maximum turns for today! Call back again tomorrow!";
+  for (int visit = 1; visit <= 3; ++visit) {
+    SCOPED_TRACE(visit);
+    ProgramRun run(folder.options(0));
+    ASSERT_TRUE(run.expect("PAW A KEY!"));
+    run.send(" ");
+    if (visit < 3) {
+      ASSERT_TRUE(run.expect("eturn to Streets"));
+      run.send("R");
+    } else {
+      ASSERT_TRUE(run.expect(kMaxTurns));
+      ASSERT_TRUE(run.expect("PAW A KEY!"));
+      run.send(" ");
+    }
+    ASSERT_TRUE(run.expect("Now returning to: "));
+    EXPECT_EQ(run.wait_exit(), 0);
+    const bool refused = run.output().find(kMaxTurns) != std::string::npos;
+    const bool street = run.output().find("eturn to Streets") != std::string::npos;
+    EXPECT_EQ(refused, visit == 3);
+    EXPECT_EQ(street, visit < 3);
+    if (visit == 3) {
+      Screen screen;
+      screen.feed(run.output());
+      const int row = screen.find_row(kMaxTurns);
+      ASSERT_GE(row, 0);
+      const std::string edge = "\xba";
+      EXPECT_EQ(screen.text(row), std::string(12, ' ') + edge + " " + kMaxTurns + " " + edge);
+      EXPECT_GT(screen.find_row("Now returning to: Kennelia", row), row);
+    }
+  }
+  // One record, counted twice: the refused visit left it as it was.
+  const std::string ledger = read_file(folder.door() + "KRAM.DAT");
+  ASSERT_EQ(ledger.size(), 41u);
+  EXPECT_EQ(ledger.substr(0, 4), std::string("Rex\0", 4));
+  EXPECT_EQ(ledger.substr(39, 2), std::string("\x02\x00", 2));
+}
+
 TEST(VisitE2e, NameLinesThatOnlyStartWithOneAreNotRefused) {
   for (std::string_view name : {"10", "1 more"}) {
     DoorFolder folder;
