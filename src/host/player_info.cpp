@@ -44,6 +44,9 @@ class LinePicker {
   std::optional<std::string> value() const {
     if (!seen_any_) return std::nullopt;
     std::string out = value_;
+    // The host wrote C texts: a NUL ends the value, as it ends every text the module shows.
+    const std::size_t nul = out.find('\0');
+    if (nul != std::string::npos) out.resize(nul);
     trim_line_end(out);
     return out;
   }

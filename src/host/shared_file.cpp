@@ -42,12 +42,13 @@ StreamMode parse_mode(std::string_view mode) {
   return m;
 }
 
-// What the standard stream open asks of the system for a mode string.
+// What the standard stream open asks of the system for a mode string, less the emptying of
+// "w", which waits until the file is known to be nobody else's.
 int plain_flags(const StreamMode& m) {
   int flags = O_CLOEXEC;
   if (m.kind == 'r') return flags | (m.update ? O_RDWR : O_RDONLY);
   flags |= (m.update ? O_RDWR : O_WRONLY) | O_CREAT;
-  return flags | (m.kind == 'w' ? O_TRUNC : O_APPEND);
+  return m.kind == 'w' ? flags : flags | O_APPEND;
 }
 
 int open_file(const std::string& path, int flags) {
@@ -58,13 +59,19 @@ int open_file(const std::string& path, int flags) {
   return fd;
 }
 
-// 0, or the errno of a refused lock.
-int lock_whole_file(int fd) {
+// The exclusive hold of the shared path: a write lock over the whole file.
+struct flock whole_file_lock() {
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
   whole.l_start = 0;
   whole.l_len = 0;
+  return whole;
+}
+
+// 0, or the errno of a refused lock.
+int lock_whole_file(int fd) {
+  struct flock whole = whole_file_lock();
 #ifdef F_OFD_SETLK
   // Held by the open file itself, so two opens in one process exclude each other as well.
   if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
@@ -73,6 +80,28 @@ int lock_whole_file(int fd) {
 #endif
   if (::fcntl(fd, F_SETLK, &whole) == 0) return 0;
   return errno;
+}
+
+// Whether another program holds the whole-file lock that the shared path takes.
+bool held_by_other(int fd) {
+  struct flock probe = whole_file_lock();
+#ifdef F_OFD_GETLK
+  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+  if (errno != EINVAL) return false;
+  probe = whole_file_lock();
+#endif
+  return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// The emptying of "w", which the system does for regular files only (devices keep theirs).
+bool empty_plain_file(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return true;
+  while (::ftruncate(fd, 0) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 
 // The errors that stand for "someone else has it" or "not allowed now": worth waiting for.
@@ -283,8 +312,14 @@ std::optional<SharedFile> open_shared_file(const std::string& path, std::string_
   const StreamMode m = parse_mode(mode);
   if (!m.valid) return std::nullopt;
   if (visit_state().node_number <= 1) {
+    // No hold is taken here, but a file that another program holds exclusively refuses even
+    // a plain open, at once.
     const int fd = open_file(path, plain_flags(m));
     if (fd < 0) return std::nullopt;
+    if (held_by_other(fd) || (m.kind == 'w' && !empty_plain_file(fd))) {
+      ::close(fd);
+      return std::nullopt;
+    }
     return SharedFile(fd, m.text, m.can_read(), m.can_write());
   }
   std::int64_t start = doorkit::clock_seconds();

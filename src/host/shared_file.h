@@ -5,7 +5,7 @@
 // before the kit has started). Any other failure gives none at once. On the shared path the
 // operation alone decides creating, emptying and appending; the mode string only says whether
 // the stream reads, writes, and translates. On node 1 and below the file is opened plainly by
-// the mode string, once.
+// the mode string, once, taking no hold; a file that another program holds is refused at once.
 //
 // Streams translate line ends as MS-DOS text streams do unless the mode string holds "b":
 // reading drops the CR of each CR LF and stops at Ctrl-Z, writing turns LF into CR LF.

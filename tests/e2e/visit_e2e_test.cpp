@@ -86,11 +86,16 @@ TEST(VisitE2e, NameLineOneEndsBeforeTheKitStarts) {
 
 // Runs a local visit whose bones read 0 (or whose host files cannot give any) to its end,
 // answering both key prompts, and checks the three screens and that nothing was counted.
-void expect_no_bones_visit(DoorFolder& folder, std::string_view why) {
+// When the name line reads empty, the kit first asks for a name on the local screen.
+void expect_no_bones_visit(DoorFolder& folder, std::string_view why, bool asks_name = false) {
   const std::string ledger = "earlier visits, kept as they are";
   write_file(folder.door() + "KRAM.DAT", ledger);
   const Folder host = snapshot(folder.host());
   ProgramRun run(folder.options(0));
+  if (asks_name) {
+    ASSERT_TRUE(run.expect("enter your name")) << why;
+    run.send("Bob\r");
+  }
   ASSERT_TRUE(run.expect(kTitle)) << why;
   ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
   run.send(" ");
@@ -135,6 +140,7 @@ TEST(VisitE2e, UnreadableHostFilesEndAsNoBones) {
     std::string why;
     std::string info;  // empty with missing: no file at all
     bool missing = false;
+    bool asks_name = false;  // the name line reads empty: a NUL ends the junk's every line
   };
   std::string junk;
   for (int i = 0; i < 4096; ++i) {
@@ -143,7 +149,7 @@ TEST(VisitE2e, UnreadableHostFilesEndAsNoBones) {
     junk += static_cast<char>(i % 3 == 0 ? kinds[(i * 7) % 8] : 0x80 + (i * 37) % 0x7f);
   }
   const Case cases[] = {
-      {"binary junk", junk},
+      {"binary junk", junk, false, true},
       {"no line ends", std::string(5000, 'x')},
       {"empty", ""},
       {"missing", "", true},
@@ -152,7 +158,7 @@ TEST(VisitE2e, UnreadableHostFilesEndAsNoBones) {
     DoorFolder folder;
     folder.write_config();
     if (!c.missing) write_file(folder.host() + "INFO.0", c.info);
-    expect_no_bones_visit(folder, c.why);
+    expect_no_bones_visit(folder, c.why, c.asks_name);
   }
 }
 
@@ -180,6 +186,47 @@ TEST(VisitE2e, NegativeBonesGoOnIntoTheShop) {
   EXPECT_EQ(run.output().find(kNoBones), std::string::npos);
   // The visit was counted.
   EXPECT_TRUE(file_exists(folder.door() + "KRAM.DAT"));
+}
+
+TEST(VisitE2e, ThirdVisitOfADayWithTwoAllowedShowsMessageTwo) {
+  DoorFolder folder;
+  folder.write_config("2", "1");
+  write_file(folder.host() + "INFO.0", standard_info("Rex", "500"));
+  const std::string kMaxTurns = "Maximum turns for today! Call back again tomorrow!";
+  for (int visit = 1; visit <= 3; ++visit) {
+    SCOPED_TRACE(visit);
+    ProgramRun run(folder.options(0));
+    ASSERT_TRUE(run.expect("PAW A KEY!"));
+    run.send(" ");
+    if (visit < 3) {
+      ASSERT_TRUE(run.expect("eturn to Streets"));
+      run.send("R");
+    } else {
+      ASSERT_TRUE(run.expect(kMaxTurns));
+      ASSERT_TRUE(run.expect("PAW A KEY!"));
+      run.send(" ");
+    }
+    ASSERT_TRUE(run.expect("Now returning to: "));
+    EXPECT_EQ(run.wait_exit(), 0);
+    const bool refused = run.output().find(kMaxTurns) != std::string::npos;
+    const bool street = run.output().find("eturn to Streets") != std::string::npos;
+    EXPECT_EQ(refused, visit == 3);
+    EXPECT_EQ(street, visit < 3);
+    if (visit == 3) {
+      Screen screen;
+      screen.feed(run.output());
+      const int row = screen.find_row(kMaxTurns);
+      ASSERT_GE(row, 0);
+      const std::string edge = "\xba";
+      EXPECT_EQ(screen.text(row), std::string(12, ' ') + edge + " " + kMaxTurns + " " + edge);
+      EXPECT_GT(screen.find_row("Now returning to: Kennelia", row), row);
+    }
+  }
+  // One record, counted twice: the refused visit left it as it was.
+  const std::string ledger = read_file(folder.door() + "KRAM.DAT");
+  ASSERT_EQ(ledger.size(), 41u);
+  EXPECT_EQ(ledger.substr(0, 4), std::string("Rex\0", 4));
+  EXPECT_EQ(ledger.substr(39, 2), std::string("\x02\x00", 2));
 }
 
 TEST(VisitE2e, NameLinesThatOnlyStartWithOneAreNotRefused) {

@@ -98,14 +98,16 @@ TEST_P(PlayerInfoReaders, VersionLineComparesInSinglePrecision) {
 }
 
 TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
-  // Binary junk: NULs and high bytes are characters like any other; a lone CR stays inside.
-  const char junk_bytes[] = "\xff\xfe\0a\rb\r\n\x80\x81 \r\n";
+  // Binary junk: high bytes and a lone CR are characters like any other, but a line is a C
+  // text, so a NUL ends its value (the line still runs on to its line feed).
+  const char junk_bytes[] = "\xff\xfe\0a\rb\r\n\x80\x81 \r\n1\0 more\r\n";
   const std::string junk(junk_bytes, sizeof junk_bytes - 1);
   write_info(junk);
-  EXPECT_EQ(info_text(1), std::string("\xff\xfe\0a\rb", 6));
+  EXPECT_EQ(info_text(1), "\xff\xfe");
   EXPECT_EQ(info_long(1), 0);
   EXPECT_EQ(info_text(2), "\x80\x81");
-  EXPECT_EQ(info_text(9), "\x80\x81");
+  EXPECT_EQ(info_text(3), "1");  // a name line that refuses the visit
+  EXPECT_EQ(info_text(9), "1");
 
   // No line ends at all: one line, of which the first 39 characters count.
   const std::string endless = "12345" + std::string(5000, 'z');

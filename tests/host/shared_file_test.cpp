@@ -236,16 +236,29 @@ TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
   for (int node : {0, 1, -1}) {
     on_node(node);
     TestClock clock;
-    // No lock is asked for, so another holder does not stop the plain open.
-    std::optional<SharedFile> file = shared_open(path(), "rt");
-    ASSERT_TRUE(file.has_value());
-    std::string line;
-    EXPECT_TRUE(file->read_line(line, 80));
-    EXPECT_EQ(line, "held");
+    // A file another program holds exclusively is refused at once, by every open; "w" must
+    // not have emptied it on the way.
+    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_FALSE(shared_open(path(), "r+b").has_value());
+    EXPECT_FALSE(shared_open_append(path(), "ab").has_value());
+    EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value());
+    EXPECT_EQ(read_file(path()), "held");
     EXPECT_FALSE(shared_open(path("MISSING"), "rt").has_value());
     EXPECT_FALSE(shared_open(path("MISSING"), "r+b").has_value());
     EXPECT_EQ(clock.seconds_reads, 0u);
     EXPECT_EQ(clock.monotonic_reads, 0u);
+  }
+  holder.release();
+  for (int node : {0, 1}) {
+    on_node(node);
+    // No hold is taken on this path: two opens of the same file stand side by side.
+    std::optional<SharedFile> first = shared_open(path(), "rt");
+    std::optional<SharedFile> second = shared_open(path(), "r+b");
+    ASSERT_TRUE(first.has_value() && second.has_value()) << node;
+    EXPECT_FALSE(held_against_others(path())) << node;
+    std::string line;
+    EXPECT_TRUE(first->read_line(line, 80));
+    EXPECT_EQ(line, "held");
   }
   // "a" creates a missing file on the plain path, as the standard open does.
   on_node(1);
