@@ -76,7 +76,6 @@ std::string ask_local_name() {
     flush_output();  // the question and each letter typed, before waiting for the next key
     if (k.line_dead) end_program(kExitCarrierLost);
     std::string got;
-    flush_output();  // the prompt and the echo must be seen while the sysop types
     const ReadStatus status = k.line->receive(got, 100);
     if (status == ReadStatus::HangUp && got.empty()) end_program(kExitCarrierLost);
     if (pending_signal_end() != SignalEnd::None) supervision_pass(0);
