@@ -182,9 +182,10 @@ int check_play_ledger() {
       make_ledger_record(kit_caller_name(), doorkit::clock_day_of_month(), 1);
   std::optional<SharedFile> file = hold_ledger(v.ledger_path);
   if (!file) {
-    // Held by others beyond the wait, or not there and not creatable: the visit goes on,
-    // counted if a fresh ledger can be made.
-    restart_ledger(current);
+    // A ledger held by another node beyond the wait is left alone: emptying it once that
+    // node lets go would hand every player of the day their visits back. The visit goes on
+    // uncounted. Only a ledger that is not there is made afresh.
+    if (file_missing(v.ledger_path)) restart_ledger(current);
     return 0;
   }
   const LedgerUpdate update = plan_ledger_visit(read_all(*file), current, v.plays_per_day);

@@ -263,6 +263,31 @@ TEST_F(PlayLedgerFile, ALedgerHeldBeyondTheWaitAllowsTheVisitAndStaysUntouched) 
   EXPECT_EQ(ledger(), before);
 }
 
+TEST_F(PlayLedgerFile, ALedgerLetGoJustAfterTheWaitKeepsTheDaysCounts) {
+  // The holder lets go as soon as the first 20-second wait has run out: a restart attempted
+  // then would empty the ledger and give every player of the day their visits back.
+  const std::string before = rec("Somebody", 15, 2) + rec("Tester", 15, 1);
+  write_file(visit_state().ledger_path, before);
+  Holder holder = hold_elsewhere(visit_state().ledger_path);
+  std::int64_t seconds = 1000;
+  clock_.seconds = [&] {
+    if (seconds == 1022 && holder.release >= 0) {
+      close(holder.release);
+      holder.release = -1;
+      int status = 0;
+      waitpid(holder.pid, &status, 0);
+    }
+    return seconds++;
+  };
+  EXPECT_EQ(visit("Tester", 2, 3), 0);
+  if (holder.release >= 0) {
+    close(holder.release);
+    int status = 0;
+    waitpid(holder.pid, &status, 0);
+  }
+  EXPECT_EQ(ledger(), before);
+}
+
 // Many nodes making their first visit of a new day at the same moment: each must end up with
 // exactly one record of today, whoever restarts the ledger and whoever appends.
 TEST_F(PlayLedgerFile, NodesVisitingAtOnceEachKeepTheirRecord) {
