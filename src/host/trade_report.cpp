@@ -16,21 +16,6 @@
 namespace kram {
 namespace {
 
-// What the host changes for each item kind; a code without a number is the same whichever
-// way the item goes.
-struct CodeFormat {
-  const char* prefix;
-  bool counted;
-};
-constexpr std::array<CodeFormat, 19> kChangeCodes = {{
-    {"`a", true},   {"`b", true},   {"`G", true}, {"`E", true},   {"`{", true},
-    {"`}", true},   {"`L", true},   {"`P", true}, {"`R0", false}, {"`R1", false},
-    {"`I0", false}, {"`I1", false}, {"`W", true}, {"`D", true},   {"`,", true},
-    {"`:", true},   {"`c", true},   {"`;", true}, {"`J", true},
-}};
-
-constexpr const char* kBonesCode = "`G";
-
 std::string signed_text(std::int32_t value) {
   return std::to_string(static_cast<long>(value));
 }
@@ -43,12 +28,12 @@ void append_trimmed(std::string& text, std::string_view more) {
 }  // namespace
 
 std::string make_change_code(int kind, std::int32_t count, int direction) {
-  const CodeFormat& format = kChangeCodes.at(static_cast<std::size_t>(kind));
-  if (!format.counted) return format.prefix;
+  const ChangeCodeFormat& format = kChangeCodes.at(static_cast<std::size_t>(kind));
+  if (!format.counted) return std::string(format.prefix);
   // 0 - count as the host's 32-bit arithmetic does it: the lowest count stays itself.
   const auto number =
       direction != 0 ? count : static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(count));
-  return format.prefix + signed_text(number);
+  return std::string(format.prefix) + signed_text(number);
 }
 
 std::string note_heading() {
@@ -67,7 +52,7 @@ void report_trade(int kind, std::int32_t count, int direction, std::string_view 
   const std::int32_t start_bones = line7 ? info_long_of(*line7) : 0;
   const auto change = static_cast<std::int32_t>(static_cast<std::uint32_t>(visit.bones_in_paw) -
                                                 static_cast<std::uint32_t>(start_bones));
-  const std::string bones_code = kBonesCode + signed_text(change);
+  const std::string bones_code = std::string(kBonesCode) + signed_text(change);
 
   const std::string heading = note_heading();
   const std::string count_text = " `@" + signed_text(count);

@@ -1,43 +1,47 @@
 #include "kram_inspect/change_code.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
+#include <vector>
+
+#include "host/trade_report.h"
+#include "shop/catalogue.h"
 
 namespace kram::inspect {
 namespace {
 
-// The nineteen item kinds as the host sees them. A counted code carries a number; a flag
-// code carries one of two fixed digits, so rabies cure and rabies share "`R", cooler and in
-// heat share "`I".
+// The codes as the host sees them, read off the program's own table: a counted code carries
+// a number and is named by the kind's plural ("agility points"); a code with a fixed digit is
+// named by the kind its digit 1 stands for, so "`R" is rabies and "`I" in heat.
 struct CodeKind {
   char code;
-  std::string_view counted;  // plural name, for codes with a count
-  std::string_view flag;     // "rabies", "in heat", for codes with a fixed digit
+  std::string counted;  // plural name, for codes with a count
+  std::string flag;     // "rabies", "in heat", for codes with a fixed digit
 };
 
-constexpr std::array<CodeKind, 17> kKinds{{
-    {'a', "agility points", {}},
-    {'b', "bank bones", {}},
-    {'G', "bones", {}},
-    {'E', "experience points", {}},
-    {'{', "humps", {}},
-    {'}', "fleas", {}},
-    {'L', "liver snacks", {}},
-    {'P', "pups", {}},
-    {'R', {}, "rabies"},
-    {'I', {}, "in heat"},
-    {'W', "strength points", {}},
-    {'D', "defense points", {}},
-    {',', "alley fights", {}},
-    {':', "player fights", {}},
-    {'c', "hit points", {}},
-    {';', "max hit points", {}},
-    {'J', "hot-dog jumps", {}},
-}};
+std::string plain_name(ItemKind kind) {
+  std::string name(item_name(kind));
+  if (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  return name;
+}
+
+std::vector<CodeKind> build_kinds() {
+  std::vector<CodeKind> kinds;
+  for (std::size_t kind = 0; kind < kChangeCodes.size(); ++kind) {
+    const ChangeCodeFormat& format = kChangeCodes[kind];
+    const char code = format.prefix[1];
+    if (format.counted) {
+      kinds.push_back({code, plain_name(static_cast<ItemKind>(kind)) + "s", {}});
+    } else if (format.prefix.back() == '1') {
+      kinds.push_back({code, {}, plain_name(static_cast<ItemKind>(kind))});
+    }
+  }
+  return kinds;
+}
 
 const CodeKind* find_kind(char code) {
-  for (const CodeKind& kind : kKinds) {
+  static const std::vector<CodeKind> kinds = build_kinds();
+  for (const CodeKind& kind : kinds) {
     if (kind.code == code) return &kind;
   }
   return nullptr;
@@ -88,7 +92,7 @@ ChangeMeaning describe_change_code(std::string_view code) {
   text += ' ';
   if (count > 0) text += '+';
   text += std::to_string(count);
-  return {true, kind->code == 'G', std::move(text)};
+  return {true, kind->code == kBonesCode[1], std::move(text)};
 }
 
 }  // namespace kram::inspect
