@@ -109,7 +109,7 @@ float info_real(int line) {
 }
 
 std::int16_t info_int_of(std::string_view value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(read_long(value)));
+  return read_int(value);
 }
 
 std::int32_t info_long_of(std::string_view value) {

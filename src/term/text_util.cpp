@@ -14,7 +14,9 @@ void trim_line_end(std::string& text) {
   text.resize(end);
 }
 
-void random_seed(std::uint32_t seed) { visit_state().random_state = seed; }
+void random_seed(std::uint32_t seed) {
+  visit_state().random_state = seed;
+}
 
 int random_draw() {
   std::uint32_t& state = visit_state().random_state;
@@ -54,6 +56,10 @@ std::int32_t read_long(std::string_view text) {
   }
   if (negative) value = 0u - value;
   return static_cast<std::int32_t>(value);
+}
+
+std::int16_t read_int(std::string_view text) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(read_long(text)));
 }
 
 }  // namespace kram

@@ -21,5 +21,7 @@ std::int16_t random_pick(std::int16_t count);
 // atol as the module's files are read: leading white space, optional sign, digits up to the
 // first other character, 0 without digits; wraps in 32 bits instead of overflowing.
 std::int32_t read_long(std::string_view text);
+// read_long cut to 16 bits, as the module's 16-bit counts and flags take a number.
+std::int16_t read_int(std::string_view text);
 
 }  // namespace kram

@@ -22,7 +22,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     }
   }
   trim_line_end(node_text);
-  line.node_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(read_long(node_text)));
+  line.node_number = read_int(node_text);
   return line;
 }
 
