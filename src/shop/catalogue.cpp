@@ -21,9 +21,8 @@ constexpr std::array<std::string_view, kItemKindCount> kItemNames{
     " strength point", " defense point", " alley fight", " player fight",
     " hit point",      " max hit point", " hot-dog jump"};
 
-constexpr char kColourCodeChars[] = "1234567890!@#$%";
-
-// The item list's rows end in this column: the last letter of its "Bones" heading.
+// The name (with its colour code) and the price share this many columns, so that the price
+// ends in column 56, under the last letter of the list's "Bones" heading.
 constexpr int kRowWidth = 44;
 
 }  // namespace
@@ -71,7 +70,7 @@ int holdings_slot(ItemKind kind) {
 
 std::string colour_code(int colour) {
   if (colour < 1 || colour > 15) return {};
-  return std::string{'`', kColourCodeChars[colour - 1]};
+  return std::string{'`', kColourCodeCharacters[static_cast<std::size_t>(colour - 1)]};
 }
 
 std::string item_text(ItemKind kind, std::int32_t count, int colour) {

@@ -6,17 +6,8 @@
 namespace kram {
 
 int colour_code_attribute(char code) {
-  switch (code) {
-    case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-      return code - '0';
-    case '0': return 10;
-    case '!': return 11;
-    case '@': return 12;
-    case '#': return 13;
-    case '$': return 14;
-    case '%': return 15;
-    default: return -1;
-  }
+  const std::size_t at = kColourCodeCharacters.find(code);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
 void walk_colour_text(std::string_view text, const std::function<void(char)>& put,

@@ -7,6 +7,9 @@
 
 namespace kram {
 
+// The code characters of the attributes 1 to 15, in order; no code selects black.
+inline constexpr std::string_view kColourCodeCharacters = "1234567890!@#$%";
+
 // The attribute a code character selects, or -1 for a code without effect.
 int colour_code_attribute(char code);
 
