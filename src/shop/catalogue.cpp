@@ -82,17 +82,20 @@ std::string item_text(ItemKind kind, std::int32_t count, int colour) {
   return text;
 }
 
+std::int32_t clamp_to_bones(std::int64_t value) {
+  if (value > std::numeric_limits<std::int32_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (value < std::numeric_limits<std::int32_t>::min()) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(value);
+}
+
 std::int32_t scaled_price(std::int32_t base) {
   // A wrapped product would show a negative or far too small price; the nearest end of the
   // range keeps the price on the right side of every comparison.
-  const std::int64_t product = static_cast<std::int64_t>(base) * info_long(2);
-  if (product > std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (product < std::numeric_limits<std::int32_t>::min()) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(product);
+  return clamp_to_bones(static_cast<std::int64_t>(base) * info_long(2));
 }
 
 void show_item_row(std::string_view key, ItemKind kind, std::int16_t count, std::int32_t base,

@@ -36,6 +36,10 @@ extern const std::array<int, 9> kHoldingsLine;
 std::string colour_code(int colour);
 std::string item_text(ItemKind kind, std::int32_t count, int colour);
 
+// Prices and bones are signed 32-bit; a value beyond that range stops at its nearest end
+// instead of wrapping to the other sign.
+std::int32_t clamp_to_bones(std::int64_t value);
+
 // base times the price factor on line 2 of the player information file; a product outside
 // the signed 32-bit range is capped at its nearest end instead of wrapping.
 std::int32_t scaled_price(std::int32_t base);

@@ -34,10 +34,6 @@ constexpr std::array<std::string_view, 12> kNagPhrases{
 constexpr int kHeatListedLine = 3;
 constexpr int kNameLine = 4;
 
-void show_line_ends(int count) {
-  for (int i = 0; i < count; ++i) kit_show("\n\r");
-}
-
 // A menu line: 16 blanks, the key label and the rest of the word in light cyan.
 void show_menu_choice(std::string_view key, std::string_view rest, int line_ends) {
   kit_repeat(' ', 16);

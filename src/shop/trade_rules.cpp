@@ -43,38 +43,14 @@ constexpr std::int16_t kHeatSafeDay = 2;
 constexpr std::string_view kBoughtVerb = "`$ bought";
 constexpr std::string_view kSoldVerb = "`0 sold";
 
-// The box's edges are the code page 437 double-line characters.
-constexpr char kTopLeft = static_cast<char>(201);
-constexpr char kTopRight = static_cast<char>(187);
-constexpr char kBottomLeft = static_cast<char>(200);
-constexpr char kBottomRight = static_cast<char>(188);
-constexpr char kHorizontal = static_cast<char>(205);
-constexpr char kVertical = static_cast<char>(186);
-
-void show_line_ends(int count) {
-  for (int i = 0; i < count; ++i) kit_show("\n\r");
-}
-
-void show_edge(char left, char right) {
-  kit_repeat(' ', 12);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(left);
-  kit_repeat(kHorizontal, 52);
-  kit_put_char(right);
-  kit_set_colour(kBlack, kBlack);
-}
+// The box is 54 columns wide, from column 13 to column 66.
+constexpr std::uint8_t kBoxIndent = 12;
+constexpr std::uint8_t kBoxInside = 52;
 
 // Bones have no upper limit in the rules, but the host keeps them in 32 bits: a change that
 // would leave that range stops at its end instead of wrapping to the other sign.
 void change_bones(std::int64_t delta) {
-  std::int64_t bones = visit_state().bones_in_paw + delta;
-  if (bones > std::numeric_limits<std::int32_t>::max()) {
-    bones = std::numeric_limits<std::int32_t>::max();
-  }
-  if (bones < std::numeric_limits<std::int32_t>::min()) {
-    bones = std::numeric_limits<std::int32_t>::min();
-  }
-  visit_state().bones_in_paw = static_cast<std::int32_t>(bones);
+  visit_state().bones_in_paw = clamp_to_bones(visit_state().bones_in_paw + delta);
 }
 
 void change_held_count(ItemKind kind, int delta) {
@@ -98,12 +74,12 @@ void show_message(int number) {
   const std::string_view text = message_text(number);
   if (text.empty()) return;
   show_line_ends(11);
-  show_edge(kTopLeft, kTopRight);
+  show_box_edge(kBoxIndent, kBoxInside, kBoxTopLeft, kBoxTopRight);
   show_line_ends(1);
 
-  kit_repeat(' ', 12);
+  kit_repeat(' ', kBoxIndent);
   kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
+  kit_put_char(kBoxVertical);
   kit_set_colour(kBlack, kBlack);
   kit_show(" ");
   kit_set_colour(kYellow, kBlack);
@@ -111,11 +87,11 @@ void show_message(int number) {
   kit_set_colour(kBlack, kBlack);
   kit_show(" ");
   kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
+  kit_put_char(kBoxVertical);
   kit_set_colour(kBlack, kBlack);
   show_line_ends(1);
 
-  show_edge(kBottomLeft, kBottomRight);
+  show_box_edge(kBoxIndent, kBoxInside, kBoxBottomLeft, kBoxBottomRight);
   show_line_ends(10);
   wait_paw_key();
 }

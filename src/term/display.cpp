@@ -35,6 +35,19 @@ void wait_paw_key() {
   kit_show("\n\r\n\r");
 }
 
+void show_line_ends(int count) {
+  for (int i = 0; i < count; ++i) kit_show("\n\r");
+}
+
+void show_box_edge(std::uint8_t indent, std::uint8_t inside, char left, char right) {
+  kit_repeat(' ', indent);
+  kit_set_colour(kLightBlue, kBlack);
+  kit_put_char(left);
+  kit_repeat(kBoxHorizontal, inside);
+  kit_put_char(right);
+  kit_set_colour(kBlack, kBlack);
+}
+
 void show_choice_echo(std::string_view text) {
   kit_set_colour(kCyan, kBlack);
   kit_show(text);

@@ -11,24 +11,7 @@ namespace kram {
 namespace {
 
 constexpr std::uint8_t kBoxIndent = 19;
-constexpr int kBoxInside = 40;
-
-// Code page 437 double-line box characters.
-constexpr char kTopLeft = '\xc9';
-constexpr char kHorizontal = '\xcd';
-constexpr char kTopRight = '\xbb';
-constexpr char kVertical = '\xba';
-constexpr char kBottomLeft = '\xc8';
-constexpr char kBottomRight = '\xbc';
-
-void show_edge(char left, char right) {
-  kit_repeat(' ', kBoxIndent);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(left);
-  kit_repeat(kHorizontal, kBoxInside);
-  kit_put_char(right);
-  kit_set_colour(kBlack, kBlack);
-}
+constexpr std::uint8_t kBoxInside = 40;
 
 // The odd blank of an odd-length title goes to the left. A title wider than the box (never
 // the module's own) gets no gaps rather than a wrapped-around count.
@@ -45,7 +28,7 @@ void show_centred_title(const std::string& title) {
 void show_green_row(const std::string* title) {
   kit_repeat(' ', kBoxIndent);
   kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
+  kit_put_char(kBoxVertical);
   kit_set_colour(kLightGreen, kBlack);
   if (title) {
     show_centred_title(*title);
@@ -53,7 +36,7 @@ void show_green_row(const std::string* title) {
     kit_repeat(' ', kBoxInside);
   }
   kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
+  kit_put_char(kBoxVertical);
   kit_set_colour(kBlack, kBlack);
   kit_show("\n\r");
 }
@@ -62,20 +45,20 @@ void show_green_row(const std::string* title) {
 
 void show_title_screen() {
   kit_show("\n\r\n\r\n\r\n\r");
-  show_edge(kTopLeft, kTopRight);
+  show_box_edge(kBoxIndent, kBoxInside, kBoxTopLeft, kBoxTopRight);
   kit_show("\n\r");
   show_green_row(nullptr);
   show_green_row(&kit_program_name());
   // The lower blank row keeps its blanks in the edge colour.
   kit_repeat(' ', kBoxIndent);
   kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kVertical);
+  kit_put_char(kBoxVertical);
   kit_repeat(' ', kBoxInside);
-  kit_put_char(kVertical);
+  kit_put_char(kBoxVertical);
   kit_set_colour(kBlack, kBlack);
   kit_show("\n\r");
 
-  show_edge(kBottomLeft, kBottomRight);
+  show_box_edge(kBoxIndent, kBoxInside, kBoxBottomLeft, kBoxBottomRight);
   kit_show("\n\r\n\r");
 
   kit_set_colour(kLightCyan, kBlack);
