@@ -13,7 +13,7 @@
 #include "doorkit/connection.h"
 #include "doorkit/kit_runtime.h"
 #include "doorkit/kit_state.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace {
 

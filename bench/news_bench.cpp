@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/news.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace {

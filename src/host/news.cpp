@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/shared_file.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "term/text_util.h"
 #include "visit/visit_state.h"
 

@@ -5,7 +5,7 @@
 
 #include "host/player_info.h"
 #include "host/shared_file.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace kram {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "doorkit/clock.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace kram {

@@ -6,7 +6,7 @@
 #include "host/player_info.h"
 #include "term/colour_text.h"
 #include "term/display.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "term/text_util.h"
 
 namespace kram {

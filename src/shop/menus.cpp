@@ -8,7 +8,7 @@
 #include "shop/trade_rules.h"
 #include "term/colour_text.h"
 #include "term/display.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "term/text_util.h"
 #include "visit/visit_state.h"
 

@@ -7,7 +7,7 @@
 #include "host/player_info.h"
 #include "host/trade_report.h"
 #include "term/display.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace kram {

@@ -1,6 +1,6 @@
 #include "term/colour_text.h"
 
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "term/text_util.h"
 
 namespace kram {

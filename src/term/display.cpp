@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "host/player_info.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 namespace {

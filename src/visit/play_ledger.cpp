@@ -9,7 +9,7 @@
 
 #include "doorkit/clock.h"
 #include "host/shared_file.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace kram {

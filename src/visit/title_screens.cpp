@@ -5,7 +5,7 @@
 #include <string>
 
 #include "term/display.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 namespace {

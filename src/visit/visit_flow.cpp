@@ -9,7 +9,7 @@
 #include "shop/catalogue.h"
 #include "shop/menus.h"
 #include "shop/trade_rules.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "term/rip_scene.h"
 #include "term/text_util.h"
 #include "visit/command_line.h"

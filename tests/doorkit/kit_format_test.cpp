@@ -8,7 +8,7 @@
 
 #include "support/captured_kit.h"
 #include "support/screen.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 namespace {

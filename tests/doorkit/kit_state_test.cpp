@@ -9,7 +9,7 @@
 #include "doorkit/clock.h"
 #include "doorkit/signals.h"
 #include "support/captured_kit.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 namespace {

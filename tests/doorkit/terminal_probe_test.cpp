@@ -8,7 +8,7 @@
 
 #include "doorkit/kit_state.h"
 #include "support/captured_kit.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 namespace {

@@ -17,7 +17,7 @@
 #include "doorkit/clock.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace kram {

@@ -7,7 +7,7 @@
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace kram {

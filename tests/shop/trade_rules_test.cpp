@@ -10,7 +10,7 @@
 #include "support/captured_kit.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "doorkit/kit_runtime.h"
 #include "doorkit/kit_state.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 #include "visit/visit_state.h"
 
 namespace kram::testing {

@@ -5,7 +5,7 @@
 #include "support/captured_kit.h"
 #include "support/screen.h"
 #include "term/colour_text.h"
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 namespace kram {
 namespace {

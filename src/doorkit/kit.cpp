@@ -1,4 +1,4 @@
-#include "term/kit.h"
+#include "doorkit/kit.h"
 
 #include <sched.h>
 #include <cerrno>
