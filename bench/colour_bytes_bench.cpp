@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "doorkit/connection.h"
-#include "doorkit/kit_runtime.h"
-#include "doorkit/kit_state.h"
 #include "doorkit/kit.h"
+#include "doorkit/kit_state.h"
+#include "doorkit/kit_testing.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int main() {
   int changes_off_minimum = 0;
   for (int attr : changes) {
     kram::kit_set_attribute(attr);
-    kram::kit_put_char('x');  // a cell shown in it, so every change counts
+    kram::kit_put_char('x');        // a cell shown in it, so every change counts
     kram::doorkit::flush_output();  // the kit holds output back until the next wait
     const std::string out = line->take_output();
     const long bytes = static_cast<long>(out.size()) - 1;

@@ -13,9 +13,8 @@
 #include <string>
 
 #include "doorkit/connection.h"
-#include "doorkit/kit_runtime.h"
+#include "doorkit/kit_testing.h"
 #include "host/shared_file.h"
-#include "visit/visit_state.h"
 
 namespace {
 
@@ -68,11 +67,10 @@ int main() {
   auto line = std::make_unique<kram::doorkit::MemoryConnection>();
   line->stay_connected();
   kram::doorkit::start_for_test(std::move(line), kram::doorkit::TerminalKind::Ansi);
-  kram::visit_state().node_number = 2;
 
   const double cpu_start = cpu_seconds();
   const auto wall_start = std::chrono::steady_clock::now();
-  const bool opened = kram::shared_open(path, "r+b").has_value();
+  const bool opened = kram::shared_open(path, "r+b", kram::Sharing::Locked).has_value();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = cpu_seconds() - cpu_start;

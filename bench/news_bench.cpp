@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/news.h"
 #include "doorkit/kit.h"
-#include "visit/visit_state.h"
+#include "host/host_files.h"
+#include "host/news.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ struct NewsFolder {
 
 // One post into the folder's news file, brought back to its length first.
 void time_one_post(NewsFolder& news) {
-  kram::visit_state().host_dir = news.folder;
-  const std::string path = kram::news_path();
+  const kram::HostFiles files{news.folder, 0};
+  const std::string path = files.news_path();
   if (truncate(path.c_str(), news.length) != 0) std::perror("truncate");
   const auto start = std::chrono::steady_clock::now();
-  kram::post_news("`9Rex`$ bought `@1`% agility point");
+  kram::post_news(files, "`9Rex`$ bought `@1`% agility point", "Scruffy's VEDIDAD AZER");
   const auto end = std::chrono::steady_clock::now();
   news.micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
 }
@@ -68,8 +68,6 @@ bool write_long_news(const std::string& path) {
 }  // namespace
 
 int main() {
-  kram::visit_state().node_number = 0;
-  kram::kit_set_program_name(kram::program_title());
   NewsFolder empty{make_folder(), 0, {}};
   NewsFolder full{make_folder(), kLongFile, {}};
   if (empty.folder.empty() || full.folder.empty()) return 1;

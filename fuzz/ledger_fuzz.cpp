@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "visit/play_ledger.h"
+#include "host/ledger_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kram;
@@ -36,16 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t boundary = whole * static_cast<std::int64_t>(kLedgerRecordSize);
   switch (update.write) {
     case LedgerUpdate::Write::None:
-      if (update.result != 1 || found == 0) std::abort();
+      if (update.allowed || found == 0) std::abort();
       break;
     case LedgerUpdate::Write::Restart:
-      if (update.result != 0) std::abort();
+      if (!update.allowed) std::abort();
       break;
     case LedgerUpdate::Write::Append:
-      if (update.result != 0 || found != 0 || update.offset != boundary) std::abort();
+      if (!update.allowed || found != 0 || update.offset != boundary) std::abort();
       break;
     case LedgerUpdate::Write::Update:
-      if (update.result != 0 || found == 0 ||
+      if (!update.allowed || found == 0 ||
           update.offset != (found - 1) * static_cast<std::int64_t>(kLedgerRecordSize) ||
           update.offset + static_cast<std::int64_t>(kLedgerRecordSize) > boundary ||
           !ledger_names_match(update.record, current)) {

@@ -1,12 +1,12 @@
 #include "doorkit/door_config.h"
 
+#include "doorkit/kit.h"
 #include "doorkit/text_lines.h"
 
 namespace kram::doorkit {
 namespace {
 // The file is a handful of lines; the cap only keeps a runaway file out of memory.
 constexpr std::size_t kConfigLimit = 64 * 1024;
-constexpr int kDefaultInactivity = 200;
 }  // namespace
 
 DoorConfig parse_door_config(std::string_view bytes) {
@@ -22,7 +22,7 @@ DoorConfig parse_door_config(std::string_view bytes) {
       config.bbs_dir = std::string(value);
     } else if (equals_ignoring_case(keyword, "InactivityTimeout")) {
       const std::optional<int> seconds = leading_int(value);
-      config.inactivity_seconds = seconds && *seconds >= 0 ? *seconds : kDefaultInactivity;
+      config.inactivity_seconds = seconds && *seconds >= 0 ? *seconds : kDefaultInactivitySeconds;
     } else if (equals_ignoring_case(keyword, "Personality")) {
       config.personality = std::string(value);
     } else if (equals_ignoring_case(keyword, "Connection")) {

@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/kit.h"
+
 namespace kram::doorkit {
 
 struct DoorConfig {
-  std::string bbs_dir;            // folder of the drop file
-  int inactivity_seconds = 200;   // 0 switches the watch off
-  std::string personality;        // local status-line style
+  std::string bbs_dir;                                 // folder of the drop file
+  int inactivity_seconds = kDefaultInactivitySeconds;  // 0 switches the watch off
+  std::string personality;                             // local status-line style
   bool connection_stdio = false;  // "Connection stdio": the caller is on standard input/output
   bool charset_utf8 = false;      // "Charset UTF-8": send UTF-8 instead of CP437
 };

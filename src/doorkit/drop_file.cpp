@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "doorkit/kit.h"
 #include "doorkit/text_lines.h"
 
 namespace kram::doorkit {
@@ -13,8 +14,6 @@ namespace {
 
 // Drop files are a few hundred bytes; anything past this is not one we need to read.
 constexpr std::size_t kDropFileLimit = 64 * 1024;
-// The kit holds the caller's name in a field of this many characters, as in local mode.
-constexpr std::size_t kNameLength = 35;
 constexpr int kDefaultMinutes = 60;
 // A day: more than any BBS grants a call, and what a value written in seconds (some writers
 // put seconds on DOOR32.SYS line 9) or a placeholder shrinks to.
@@ -45,7 +44,7 @@ std::string clean_name(std::string_view raw) {
     if (b >= 0x20 && b != 0x7f) name.push_back(c);
   }
   std::string_view trimmed = trim_blanks(name);
-  trimmed = trim_blanks(trimmed.substr(0, kNameLength));
+  trimmed = trim_blanks(trimmed.substr(0, kCallerNameLength));
   return std::string(trimmed);
 }
 

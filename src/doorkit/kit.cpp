@@ -1,10 +1,7 @@
 #include "doorkit/kit.h"
 
-#include <sched.h>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -51,8 +48,7 @@ void kit_set_caller_name(std::string_view name) {
 void kit_set_time_limit_minutes(int minutes) {
   // From now on: the module sets it right after kit_start.
   auto& k = kit_state();
-  k.time_limit_ms =
-      doorkit::clock_monotonic_ms() - k.start_ms + static_cast<std::int64_t>(minutes) * 60 * 1000;
+  k.time_limit_ms = doorkit::clock_monotonic_ms() - k.start_ms + minutes_to_ms(minutes);
 }
 void kit_set_inactivity_timeout(int seconds) {
   kit_state().inactivity_seconds = seconds;
@@ -155,13 +151,7 @@ void kit_tick() {
 
 void kit_sleep(std::int32_t milliseconds) {
   doorkit::flush_output();  // what the caller is to read during the pause
-  if (milliseconds <= 0) {
-    sched_yield();
-    return;
-  }
-  timespec ts{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
+  doorkit::clock_sleep_ms(milliseconds);
 }
 
 void kit_finish(int errorlevel, bool hang_up) {

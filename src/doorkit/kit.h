@@ -3,11 +3,31 @@
 // may end the program (lost carrier, time used up, inactivity, sysop, SIGHUP/SIGTERM).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kram {
+
+// The kit's own exit codes, fixed and listed in the README.
+enum KitExit : int {
+  kExitNormal = 0,
+  kExitCarrierLost = 2,   // end of input, hang-up, dead socket, SIGHUP
+  kExitTimeUp = 3,        // the caller's time limit used up
+  kExitInactivity = 4,    // no key for the inactivity time-out
+  kExitNoDoorInfo = 5,    // drop file or door configuration unreadable
+  kExitEndedBySysop = 6,  // the sysop's key at the local screen, or SIGTERM
+};
+
+// The watch on an idle caller that a door configuration without the keyword gets.
+inline constexpr int kDefaultInactivitySeconds = 200;
+// The kit holds the caller's name in a field of this many characters.
+inline constexpr std::size_t kCallerNameLength = 35;
+
+inline constexpr std::int64_t minutes_to_ms(std::int64_t minutes) {
+  return minutes * 60 * 1000;
+}
 
 // Settings, handed over before kit_start.
 void kit_set_program_name(std::string_view name);

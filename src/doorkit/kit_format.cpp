@@ -1,5 +1,7 @@
 #include "doorkit/kit_format.h"
 
+#include "doorkit/text_lines.h"
+
 #include <sys/types.h>
 #include <cctype>
 #include <cstddef>
@@ -68,7 +70,7 @@ int colour_description(std::string_view description) {
       if (!word.empty()) words.push_back(std::move(word));
       word.clear();
     } else {
-      word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+      word.push_back(fold_case(c));
     }
   }
   if (!word.empty()) words.push_back(std::move(word));

@@ -27,7 +27,6 @@ KitState g_kit;
 TerminalEncoder g_mirror_encoder(TerminalKind::Ansi);
 
 constexpr std::string_view kNoDoorInfo = "Unable to read door information (drop) file.";
-constexpr std::size_t kNameLimit = 35;
 constexpr int kStatusRefreshMs = 1000;
 
 bool locale_is_utf8() {
@@ -87,7 +86,8 @@ std::string ask_local_name() {
       if ((c == '\b' || c == 127) && !name.empty()) {
         name.pop_back();
         show_text("\b \b");
-      } else if (static_cast<unsigned char>(c) >= 32 && c != 127 && name.size() < kNameLimit) {
+      } else if (static_cast<unsigned char>(c) >= 32 && c != 127 &&
+                 name.size() < kCallerNameLength) {
         name.push_back(c);
         show_text(std::string_view(&c, 1));
       }
@@ -137,7 +137,7 @@ void start_node() {
   k.rip_marked = drop.emulation == Emulation::Rip;
   k.utf8_out = config.charset_utf8;
   k.caller_name = drop.caller_name;
-  k.time_limit_ms = static_cast<std::int64_t>(drop.time_left_minutes) * 60 * 1000;
+  k.time_limit_ms = minutes_to_ms(drop.time_left_minutes);
   k.inactivity_seconds = config.inactivity_seconds > 0 ? config.inactivity_seconds : 0;
   k.status_style =
       k.settings.personalities ? status_style_named(config.personality) : StatusStyle::Standard;
@@ -332,7 +332,7 @@ int minutes_left() {
 }
 
 void adjust_time_limit(int delta_minutes) {
-  g_kit.time_limit_ms += static_cast<std::int64_t>(delta_minutes) * 60 * 1000;
+  g_kit.time_limit_ms += minutes_to_ms(delta_minutes);
   g_kit.last_status_ms = 0;  // show the new time at the next pass
 }
 
@@ -345,18 +345,7 @@ void end_program(int code, bool hang_up) {
   std::_Exit(code);
 }
 
-void start_for_test(std::unique_ptr<Connection> line, TerminalKind kind, std::string caller_name) {
-  KitState& k = g_kit;
-  k.started = true;
-  k.line = std::move(line);
-  k.encoder = TerminalEncoder(kind);
-  k.ansi_marked = kind != TerminalKind::Plain;
-  k.caller_name = std::move(caller_name);
-  k.inactivity_seconds = 0;
-  begin_clocks(k);
-}
-
-void reset_for_test() {
+void reset_kit_state() {
   auto hook = std::move(g_kit.exit_hook);
   g_kit = KitState{};
   g_kit.exit_hook = std::move(hook);
@@ -364,8 +353,8 @@ void reset_for_test() {
   clear_signal_flags();
 }
 
-void set_exit_hook(std::function<void(int)> hook) {
-  g_kit.exit_hook = std::move(hook);
+void begin_kit_clocks() {
+  begin_clocks(g_kit);
 }
 
 }  // namespace kram::doorkit

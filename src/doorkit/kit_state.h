@@ -1,4 +1,5 @@
-// The kit's running state, behind the kit_* operations of term/kit.h.
+// The kit's running state, behind the kit_* operations of doorkit/kit.h. Internal to the kit:
+// only sources in doorkit/ include this header (the build checks it).
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,26 @@
 #include <string_view>
 
 #include "doorkit/connection.h"
-#include "doorkit/kit_runtime.h"
+#include "doorkit/kit.h"
 #include "doorkit/local_screen.h"
 #include "doorkit/terminal_encoder.h"
 
 namespace kram::doorkit {
 
 inline constexpr int kSupervisionIntervalMs = 250;
+
+// Settings the module hands over before kit_start.
+struct KitSettings {
+  std::string program_name;
+  std::string door_config_path;  // read during kit_start when read_door_config is on
+  bool read_door_config = false;
+  bool personalities = false;
+  bool force_local = false;
+  bool read_drop_file = true;
+  std::string caller_name;  // local mode; empty: ask on the local screen
+};
+
+KitSettings& kit_settings();
 
 struct KitState {
   KitSettings settings;
@@ -34,8 +48,8 @@ struct KitState {
   bool line_dead = false;    // a write failed: nothing more reaches the caller
   std::string pending_out;   // bytes for the line not yet written
   std::int64_t start_ms = 0;
-  std::int64_t time_limit_ms = 60LL * 60 * 1000;  // from start_ms
-  int inactivity_seconds = 200;
+  std::int64_t time_limit_ms = minutes_to_ms(60);  // from start_ms
+  int inactivity_seconds = kDefaultInactivitySeconds;
   std::int64_t last_key_ms = 0;
   std::int64_t last_pass_ms = 0;
   std::int64_t last_status_ms = 0;
@@ -82,5 +96,10 @@ void adjust_time_limit(int delta_minutes);
 // Ends the program with code: restores the terminal, the socket's flags and the local screen,
 // closes the line (ending the call only when hang_up) and exits.
 [[noreturn]] void end_program(int code, bool hang_up = false);
+
+// Back to the program-start state, the exit hook kept (the test hooks build on it).
+void reset_kit_state();
+// The time limit, inactivity and supervision clocks start now.
+void begin_kit_clocks();
 
 }  // namespace kram::doorkit

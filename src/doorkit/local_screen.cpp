@@ -2,11 +2,11 @@
 
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <cctype>
 
 #include "doorkit/cp437.h"
 #include "doorkit/fd_io.h"
 #include "doorkit/signals.h"
+#include "doorkit/text_lines.h"
 
 namespace kram::doorkit {
 namespace {
@@ -32,16 +32,10 @@ void emergency_reset() {
   }
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 StatusStyle status_style_named(std::string_view personality) {
-  const std::string name = lower(personality);
+  const std::string name = fold_case(personality);
   if (name == "blue") return StatusStyle::Blue;
   if (name == "plain") return StatusStyle::Plain;
   return StatusStyle::Standard;

@@ -1,15 +1,12 @@
-#include <algorithm>
-#include <ctime>
+#include "doorkit/memory_connection.h"
 
 #include "doorkit/clock.h"
-#include "doorkit/connection.h"
 
 namespace kram::doorkit {
 namespace {
+// The caller's pace is the kit's clock: on a test clock a wait costs no real time.
 void sleep_ms(std::int64_t ms) {
-  if (ms <= 0) return;
-  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000L)};
-  nanosleep(&ts, nullptr);
+  if (ms > 0) clock_sleep_ms(ms);
 }
 }  // namespace
 

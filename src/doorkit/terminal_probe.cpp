@@ -1,11 +1,11 @@
 #include "doorkit/terminal_probe.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "doorkit/clock.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/text_lines.h"
 
 namespace kram::doorkit {
 namespace {
@@ -17,14 +17,7 @@ std::size_t find_ansi_reply(const std::string& got) {
 }
 
 std::size_t find_rip_reply(const std::string& got) {
-  for (std::size_t i = 0; i + 3 <= got.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(got[i])) == 'R' &&
-        std::toupper(static_cast<unsigned char>(got[i + 1])) == 'I' &&
-        std::toupper(static_cast<unsigned char>(got[i + 2])) == 'P') {
-      return i;
-    }
-  }
-  return std::string::npos;
+  return fold_case(got).find("rip");
 }
 
 // The whole reply is in: "ESC [ row ; col R", or "RIPSCRIP" and its six digits.

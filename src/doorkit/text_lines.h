@@ -17,6 +17,10 @@ std::vector<std::string_view> split_lines(std::string_view bytes);
 // bytes without leading and trailing blanks (space, tab, CR, LF).
 std::string_view trim_blanks(std::string_view bytes);
 
+// The one folding of letter case the program uses: A to Z become a to z, every other byte
+// (CP437 letters included) stays, so a name compares the same on every system and locale.
+char fold_case(char c);
+std::string fold_case(std::string_view text);
 // Letter case of a to z ignored.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/player_info.h"
-#include "host/shared_file.h"
 #include "doorkit/kit.h"
-#include "visit/visit_state.h"
+#include "host/le16.h"
+#include "host/shared_file.h"
 
 namespace kram {
 namespace {
@@ -30,9 +29,7 @@ std::string get_field(const unsigned char* field, std::size_t size) {
 
 std::array<unsigned char, kNoteRecordSize> encode_note_record(const NoteRecord& record) {
   std::array<unsigned char, kNoteRecordSize> bytes{};
-  const auto reserved = static_cast<std::uint16_t>(record.reserved);
-  bytes[0] = static_cast<unsigned char>(reserved & 0xff);
-  bytes[1] = static_cast<unsigned char>(reserved >> 8);
+  write_le16(bytes.data(), record.reserved);
   const std::string_view changes[3] = {record.item_change, record.bones_change,
                                        record.extra_change};
   for (int i = 0; i < 3; ++i) {
@@ -45,7 +42,7 @@ std::array<unsigned char, kNoteRecordSize> encode_note_record(const NoteRecord& 
 
 NoteRecord decode_note_record(const unsigned char* bytes) {
   NoteRecord record;
-  record.reserved = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
+  record.reserved = read_le16(bytes);
   std::string* changes[3] = {&record.item_change, &record.bones_change, &record.extra_change};
   for (int i = 0; i < 3; ++i) {
     *changes[i] = get_field(bytes + kNoteChangeOffset[i], kNoteChangeSize);
@@ -55,54 +52,29 @@ NoteRecord decode_note_record(const unsigned char* bytes) {
   return record;
 }
 
-std::optional<std::string> report_info_line(int line) {
-  if (auto value = info_line(line)) return value;
-  const StartStanding& start = visit_state().start;
-  if (!start.read) return std::nullopt;
-  switch (line) {
-    case 1:
-      return std::to_string(start.note_number);
-    case 4:
-      return start.player_name;
-    case 7:
-      return std::to_string(start.bones);
-    default:
-      return std::nullopt;
-  }
-}
-
-std::string note_path(std::int32_t note_number) {
-  // The host names the file by the number's low 16 bits, read as signed.
-  const auto low = static_cast<std::int16_t>(static_cast<std::uint16_t>(note_number & 0xffff));
-  return visit_state().host_dir + "NOTE." + std::to_string(low);
-}
-
-void append_note(std::string_view heading, std::string_view message, std::string_view item_code,
-                 std::string_view bones_code, std::string_view third_code) {
-  const auto line1 = report_info_line(1);
-  const std::string path = note_path(line1 ? info_long_of(*line1) : 0);
+NoteResult append_note(const HostFiles& files, std::int32_t note_number, const NoteTexts& texts) {
+  const std::string path = files.note_path(note_number);
 
   NoteRecord record;
-  record.item_change = std::string(item_code);
-  record.bones_change = std::string(bones_code);
-  record.extra_change = std::string(third_code);
-  record.heading = std::string(heading) + std::string(kNoteRule);
-  record.message = std::string(message);
+  record.item_change = std::string(texts.item_code);
+  record.bones_change = std::string(texts.bones_code);
+  record.extra_change = std::string(texts.third_code);
+  record.heading = std::string(texts.heading) + std::string(kNoteRule);
+  record.message = std::string(texts.message);
   const auto bytes = encode_note_record(record);
 
-  auto file = shared_open_append(path, "ab");
+  auto file = shared_open_append(path, "ab", files.sharing());
   if (!file) {
     kit_printf("Can't open file: %s.", path.c_str());
-    return;
+    return NoteResult::NotOpened;
   }
-  // The host reads the file in whole records: a torn one would shift every record after it,
-  // so a write that does not land whole is taken back.
   const std::int64_t length_before = file->size();
   const std::size_t written =
       file->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const bool flushed = file->flush();
-  if ((written != bytes.size() || !flushed) && length_before >= 0) file->truncate(length_before);
+  const bool whole = written == bytes.size();
+  if (!whole && length_before >= 0) file->truncate(length_before);
   shared_close(std::move(*file));
+  return whole ? NoteResult::Written : NoteResult::NotWritten;
 }
 
 }  // namespace kram

@@ -5,9 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/host_files.h"
 
 namespace kram {
 
@@ -34,14 +35,21 @@ std::array<unsigned char, kNoteRecordSize> encode_note_record(const NoteRecord& 
 // Reads one record; texts end at their first zero byte or at the field's end.
 NoteRecord decode_note_record(const unsigned char* bytes);
 
-std::string note_path(std::int32_t note_number);
+// The texts of one note record, as the trade report builds them.
+struct NoteTexts {
+  std::string_view heading;  // the rule text is added after it
+  std::string_view message;
+  std::string_view item_code;
+  std::string_view bones_code;
+  std::string_view third_code;
+};
 
-// Line 1, 4 or 7 of the player information file for a trade report. The file does not change
-// while the module runs, so when it cannot be read now the value read at the start of the
-// visit stands in (when there was one); nothing otherwise.
-std::optional<std::string> report_info_line(int line);  // host_dir + "NOTE." + low 16 bits, signed
+enum class NoteResult { Written, NotOpened, NotWritten };
 
-void append_note(std::string_view heading, std::string_view message, std::string_view item_code,
-                 std::string_view bones_code, std::string_view third_code);
+// Appends one record to NOTE.<note_number> in the host's folder. Write failures: the host
+// reads the file in whole records, so a write that does not land whole is cut back to the
+// file's length before it (NotWritten) and the file is as it was. A file that cannot be
+// opened shows "Can't open file: <path>." to the caller at the cursor (NotOpened).
+NoteResult append_note(const HostFiles& files, std::int32_t note_number, const NoteTexts& texts);
 
 }  // namespace kram

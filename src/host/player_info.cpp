@@ -7,7 +7,6 @@
 
 #include "host/shared_file.h"
 #include "term/text_util.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -62,11 +61,6 @@ class LinePicker {
 
 }  // namespace
 
-std::string info_path() {
-  const VisitState& v = visit_state();
-  return v.host_dir + "INFO." + std::to_string(v.node_number);
-}
-
 std::optional<std::string> info_value_in(std::string_view content, int line) {
   if (line < 1) return std::nullopt;
   LinePicker picker(line);
@@ -74,9 +68,9 @@ std::optional<std::string> info_value_in(std::string_view content, int line) {
   return picker.value();
 }
 
-std::optional<std::string> info_line(int line) {
+std::optional<std::string> info_line(const HostFiles& files, int line) {
   if (line < 1) return std::nullopt;
-  std::optional<SharedFile> file = shared_open(info_path(), "rt");
+  std::optional<SharedFile> file = shared_open(files.info_path(), "rt", files.sharing());
   if (!file) return std::nullopt;
   LinePicker picker(line);
   char piece[4096];
@@ -89,23 +83,37 @@ std::optional<std::string> info_line(int line) {
   return picker.value();
 }
 
-std::string info_text(int line) {
-  return info_line(line).value_or("0");
+std::string info_text(const HostFiles& files, int line) {
+  return info_line(files, line).value_or("0");
 }
 
-std::int16_t info_int(int line) {
-  const std::optional<std::string> value = info_line(line);
+std::int16_t info_int(const HostFiles& files, int line) {
+  const std::optional<std::string> value = info_line(files, line);
   return value ? info_int_of(*value) : std::int16_t{0};
 }
 
-std::int32_t info_long(int line) {
-  const std::optional<std::string> value = info_line(line);
+std::int32_t info_long(const HostFiles& files, int line) {
+  const std::optional<std::string> value = info_line(files, line);
   return value ? info_long_of(*value) : 0;
 }
 
-float info_real(int line) {
-  const std::optional<std::string> value = info_line(line);
+float info_real(const HostFiles& files, int line) {
+  const std::optional<std::string> value = info_line(files, line);
   return value ? info_real_of(*value) : 0.0f;
+}
+
+PlayerStanding read_player_standing(const HostFiles& files,
+                                    const std::optional<std::string>& bones_line) {
+  PlayerStanding standing;
+  if (!bones_line) return standing;
+  const std::optional<std::string> note_line = info_line(files, kInfoNoteNumber);
+  const std::optional<std::string> name_line = info_line(files, kInfoShownName);
+  if (!note_line || !name_line) return standing;
+  standing.note_number = info_long_of(*note_line);
+  standing.player_name = *name_line;
+  standing.bones = info_long_of(*bones_line);
+  standing.read = true;
+  return standing;
 }
 
 std::int16_t info_int_of(std::string_view value) {

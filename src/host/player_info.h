@@ -1,5 +1,7 @@
 // Readers of the host's player information file INFO.<node>: one open, read and close per
-// call, nothing cached.
+// call, nothing cached. The host game writes the file before it starts the module and waits
+// for the visit to end, so every read gives what the visit began with, unless it cannot be
+// read at that moment (PlayerStanding keeps the start for that case).
 #pragma once
 
 #include <cstdint>
@@ -7,9 +9,34 @@
 #include <string>
 #include <string_view>
 
+#include "host/host_files.h"
+
 namespace kram {
 
-std::string info_path();  // host_dir + "INFO." + node
+// The lines the module reads, by what the host keeps on them.
+enum InfoLine : int {
+  kInfoNoteNumber = 1,    // n of the player's note file NOTE.<n>
+  kInfoPriceFactor = 2,   // every price is a base price times this
+  kInfoHeatListed = 3,    // 1: the in-heat item is listed and can be bought
+  kInfoShownName = 4,     // the player's name as the host shows it, colour codes and all
+  kInfoCallerName = 5,    // the caller's name in local mode; "1" refuses the visit
+  kInfoGraphicsMode = 6,  // 2: RIP graphics
+  kInfoBones = 7,         // bones carried when the visit began
+  kInfoHitPoints = 13,
+  kInfoMaxHitPoints = 14,
+  kInfoAlleyFights = 17,
+  kInfoPlayerFights = 18,
+  kInfoDefensePoints = 19,
+  kInfoStrengthPoints = 20,
+  kInfoAgilityPoints = 21,
+  kInfoLiverSnacks = 23,
+  kInfoPups = 24,
+  kInfoHeatState = 26,    // 1 in heat, 2 a safe day
+  kInfoHostVersion = 38,  // the host game's version as a number
+  kInfoJumpFlag = 39,     // read only from version 2.02 on: not 0 hides the hot-dog jump
+};
+
+inline constexpr int kGraphicsModeRip = 2;
 
 // The value of line n of a file's content (trailing CR, LF and blanks removed, at most 39
 // characters); a line number past the end gives the last line's value. Nothing for a file
@@ -17,16 +44,31 @@ std::string info_path();  // host_dir + "INFO." + node
 std::optional<std::string> info_value_in(std::string_view content, int line);
 
 // The value of line n of INFO.<node>, or nothing when the file cannot be read.
-std::optional<std::string> info_line(int line);
+std::optional<std::string> info_line(const HostFiles& files, int line);
 
-std::string info_text(int line);   // "0" when the file cannot be read
-std::int16_t info_int(int line);   // 0 when the file cannot be read
-std::int32_t info_long(int line);  // 0 when the file cannot be read
-float info_real(int line);         // 0.0 when the file cannot be read
+std::string info_text(const HostFiles& files, int line);   // "0" when the file cannot be read
+std::int16_t info_int(const HostFiles& files, int line);   // 0 when the file cannot be read
+std::int32_t info_long(const HostFiles& files, int line);  // 0 when the file cannot be read
+float info_real(const HostFiles& files, int line);         // 0.0 when the file cannot be read
 
 // The conversions the readers apply to a line's value.
 std::int16_t info_int_of(std::string_view value);
 std::int32_t info_long_of(std::string_view value);
 float info_real_of(std::string_view value);
+
+// What the player information file said when the visit began. The file does not change while
+// the module runs, so a report whose own read fails can use these instead of the readers'
+// fallbacks (which would send the note to another player's file).
+struct PlayerStanding {
+  bool read = false;             // every value below was read from the file
+  std::int32_t note_number = 0;  // line 1
+  std::string player_name;       // line 4
+  std::int32_t bones = 0;        // line 7
+};
+
+// Lines 1 and 4 read now, with the bones line the visit read already; not `read` unless
+// every one of them came from the file.
+PlayerStanding read_player_standing(const HostFiles& files,
+                                    const std::optional<std::string>& bones_line);
 
 }  // namespace kram

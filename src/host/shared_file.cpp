@@ -10,7 +10,6 @@
 
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -135,9 +134,7 @@ int try_shared_open(const std::string& path, int operation, int& fd) {
 }
 
 void pause_before_kit() {
-  timespec ts{0, 10 * 1000000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
+  doorkit::clock_sleep_ms(10);
 }
 
 }  // namespace
@@ -302,16 +299,11 @@ bool SharedFile::truncate(std::int64_t length) {
   return true;
 }
 
-// Every write reaches the file before write returns; there is nothing held back to send.
-bool SharedFile::flush() {
-  return fd_ >= 0;
-}
-
 std::optional<SharedFile> open_shared_file(const std::string& path, std::string_view mode,
-                                           int operation) {
+                                           int operation, Sharing sharing) {
   const StreamMode m = parse_mode(mode);
   if (!m.valid) return std::nullopt;
-  if (visit_state().node_number <= 1) {
+  if (sharing == Sharing::Plain) {
     // No hold is taken here, but a file that another program holds exclusively refuses even
     // a plain open, at once.
     const int fd = open_file(path, plain_flags(m));
@@ -340,20 +332,22 @@ std::optional<SharedFile> open_shared_file(const std::string& path, std::string_
   }
 }
 
-std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode) {
-  return open_shared_file(path, mode, kOpenPlain);
+std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode,
+                                      Sharing sharing) {
+  return open_shared_file(path, mode, kOpenPlain, sharing);
 }
 
-std::optional<SharedFile> shared_open_append(const std::string& path, std::string_view mode) {
-  return open_shared_file(path, mode, kOpenAppend);
+std::optional<SharedFile> shared_open_append(const std::string& path, std::string_view mode,
+                                             Sharing sharing) {
+  return open_shared_file(path, mode, kOpenAppend, sharing);
 }
 
-std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode) {
-  return open_shared_file(path, mode, kOpenTruncate);
+std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode,
+                                               Sharing sharing) {
+  return open_shared_file(path, mode, kOpenTruncate, sharing);
 }
 
 void shared_close(SharedFile&& file) {
-  file.flush();
   file.close_now();
 }
 

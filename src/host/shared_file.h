@@ -1,11 +1,12 @@
-// Every file the module opens goes through these opens. On node 2 and higher the file is
-// opened for reading and writing and held exclusively (a whole-file record lock on the open
-// file) from open to close; an open that finds it held, or is refused access, retries until 20
-// seconds have passed on the whole-second clock, with kit_tick between attempts (a 10 ms pause
-// before the kit has started). Any other failure gives none at once. On the shared path the
-// operation alone decides creating, emptying and appending; the mode string only says whether
-// the stream reads, writes, and translates. On node 1 and below the file is opened plainly by
-// the mode string, once, taking no hold; a file that another program holds is refused at once.
+// Every file the module opens goes through these opens. On the locked path (HostFiles says
+// which nodes take it) the file is opened for reading and writing and held exclusively (a
+// whole-file record lock on the open file) from open to close; an open that finds it held, or is
+// refused access, retries until 20 seconds have passed on the whole-second clock, with kit_tick
+// between attempts (a 10 ms pause before the kit has started). Any other failure gives none at
+// once. On the shared path the operation alone decides creating, emptying and appending; the mode
+// string only says whether the stream reads, writes, and translates. On the plain path the file is
+// opened by the mode string, once, taking no hold; a file that another program holds is refused at
+// once.
 //
 // Streams translate line ends as MS-DOS text streams do unless the mode string holds "b":
 // reading drops the CR of each CR LF and stops at Ctrl-Z, writing turns LF into CR LF.
@@ -16,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/host_files.h"
 
 namespace kram {
 
@@ -35,19 +38,20 @@ class SharedFile {
   std::size_t read(void* data, std::size_t size);
   // As fwrite of all the bytes (text mode writes LF as CR LF); returns the bytes of the
   // caller's text that reached the file. Nothing is held back: a write goes to the file
-  // before this returns, so a short count is the whole story of a failed write.
+  // before this returns, so a short count is the whole story of a failed write and there is
+  // no flush to check.
   std::size_t write(std::string_view bytes);
   // Positions are offsets in the file's bytes, in text mode too (a CR LF counts two).
   bool seek(std::int64_t offset, int whence);  // SEEK_SET, SEEK_CUR, SEEK_END
   std::int64_t tell();
   std::int64_t size();
-  // Cuts the file to length bytes (after flushing what is buffered).
+  // Cuts the file to length bytes.
   bool truncate(std::int64_t length);
-  bool flush();
   int fd() const { return fd_; }
 
  private:
-  friend std::optional<SharedFile> open_shared_file(const std::string&, std::string_view, int);
+  friend std::optional<SharedFile> open_shared_file(const std::string&, std::string_view, int,
+                                                    Sharing);
   friend void shared_close(SharedFile&& file);
   SharedFile(int fd, bool text, bool can_read, bool can_write);
   void close_now();
@@ -64,9 +68,12 @@ class SharedFile {
   bool at_ctrl_z_ = false;
 };
 
-std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode);
-std::optional<SharedFile> shared_open_append(const std::string& path, std::string_view mode);
-std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode);
+std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode,
+                                      Sharing sharing);
+std::optional<SharedFile> shared_open_append(const std::string& path, std::string_view mode,
+                                             Sharing sharing);
+std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode,
+                                               Sharing sharing);
 void shared_close(SharedFile&& file);
 
 }  // namespace kram

@@ -2,31 +2,41 @@
 // trade shown to the caller.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "host/host_files.h"
+#include "host/item_kinds.h"
+#include "host/player_info.h"
+
 namespace kram {
 
-// What the host changes for each item kind: the code text, and whether a signed count follows
-// it. A code without a count ("`R0", "`I1") is the same whichever way the item goes. The table
-// is shared with kram-inspect, which reads the codes back.
-struct ChangeCodeFormat {
-  std::string_view prefix;
-  bool counted;
-};
-inline constexpr std::array<ChangeCodeFormat, 19> kChangeCodes = {{
-    {"`a", true},   {"`b", true},   {"`G", true}, {"`E", true},   {"`{", true},
-    {"`}", true},   {"`L", true},   {"`P", true}, {"`R0", false}, {"`R1", false},
-    {"`I0", false}, {"`I1", false}, {"`W", true}, {"`D", true},   {"`,", true},
-    {"`:", true},   {"`c", true},   {"`;", true}, {"`J", true},
-}};
-// The bones change uses the code of kind 2, the bone.
-inline constexpr std::string_view kBonesCode = "`G";
+// One per visit: it owns what the reports of a visit share, the heading flag (only the
+// visit's first note carries the news-flash heading) and the news switch.
+class TradeReporter {
+ public:
+  TradeReporter(HostFiles files, PlayerStanding start, bool news_enabled,
+                std::string program_title);
 
-void report_trade(int kind, std::int32_t count, int direction, std::string_view verb);
-std::string make_change_code(int kind, std::int32_t count, int direction);
-std::string note_heading();
+  // Reports count items of kind going the given way. bones_after is the caller's bones with
+  // the trade applied: the host is told the change of the whole visit so far.
+  void report(ItemKind kind, std::int32_t count, TradeDirection direction, std::string_view verb,
+              std::int32_t bones_after);
+
+  // The heading the next note carries; taking it uses up the first report's heading.
+  std::string take_heading();
+
+ private:
+  // Line 1, 4 or 7 read now, or the value read at the start of the visit when the file
+  // cannot be read now (it does not change while the module runs).
+  std::optional<std::string> report_line(int line) const;
+
+  HostFiles files_;
+  PlayerStanding start_;
+  bool news_enabled_;
+  std::string program_title_;
+  bool heading_given_ = false;
+};
 
 }  // namespace kram

@@ -1,16 +1,12 @@
-#include "shop/menus.h"
-
 #include <array>
 #include <cctype>
 #include <string>
 
+#include "doorkit/kit.h"
 #include "host/player_info.h"
-#include "shop/trade_rules.h"
+#include "shop/shop.h"
 #include "term/colour_text.h"
 #include "term/display.h"
-#include "doorkit/kit.h"
-#include "term/text_util.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 
@@ -30,38 +26,12 @@ constexpr std::array<std::string_view, 12> kNagPhrases{
     "Stop trying to steal Bones from other dogs and decide,",
     "Quit drooling on the counter and decide,"};
 
-// Line 3 of the player information file: 1 lists the in-heat item.
-constexpr int kHeatListedLine = 3;
-constexpr int kNameLine = 4;
-
 // A menu line: 16 blanks, the key label and the rest of the word in light cyan.
 void show_menu_choice(std::string_view key, std::string_view rest, int line_ends) {
   kit_repeat(' ', 16);
   show_key_label(key);
   kit_show(rest);
   show_line_ends(line_ends);
-}
-
-void show_bones_line(std::string_view label, int blanks_before) {
-  kit_set_colour(kLightCyan, kBlack);
-  kit_repeat(' ', static_cast<std::uint8_t>(blanks_before));
-  kit_show("\n\r");
-  kit_show(label);
-  kit_set_colour(kCyan, kBlack);
-  show_number(visit_state().bones_in_paw);
-  show_line_ends(4);
-}
-
-const ShopItem& shop_item(char key) {
-  for (const ShopItem& item : kShopItems) {
-    if (item.key == key) return item;
-  }
-  return kShopItems.front();
-}
-
-void show_row(const ShopItem& item, ListMode mode) {
-  const char key[] = {item.key, '\0'};
-  show_item_row(key, item.kind, 1, item.list_price, mode);
 }
 
 void show_quit_line(int line_ends) {
@@ -72,7 +42,24 @@ void show_quit_line(int line_ends) {
   show_line_ends(line_ends);
 }
 
-void show_item_list(ListMode mode, std::int16_t jump) {
+}  // namespace
+
+void Shop::show_bones_line(std::string_view label, int blanks_before) {
+  kit_set_colour(kLightCyan, kBlack);
+  kit_repeat(' ', static_cast<std::uint8_t>(blanks_before));
+  kit_show("\n\r");
+  kit_show(label);
+  kit_set_colour(kCyan, kBlack);
+  show_number(standing_.bones);
+  show_line_ends(4);
+}
+
+void Shop::show_row(const ShopItem& item, ListMode mode) {
+  const char key[] = {item.key, '\0'};
+  show_item_row(files_, key, item.kind, 1, item.list_price, mode);
+}
+
+void Shop::show_item_list(ListMode mode, std::int16_t jump) {
   show_heading();
   kit_show("Here is a current list of items that are");
   kit_show(mode == kForSale ? " for sale.  " : " wanted ");
@@ -93,7 +80,7 @@ void show_item_list(ListMode mode, std::int16_t jump) {
   if (mode == kForSale && jump == 0) show_row(shop_item('J'), mode);
 
   // The filler line ends keep the list the same height whichever rows it shows.
-  if (info_int(kHeatListedLine) == 1 && mode == kForSale) {
+  if (info_int(files_, kInfoHeatListed) == 1 && mode == kForSale) {
     show_row(shop_item('X'), mode);
     show_quit_line(3);
     if (jump == 1) show_line_ends(1);
@@ -104,25 +91,23 @@ void show_item_list(ListMode mode, std::int16_t jump) {
   }
 }
 
-}  // namespace
-
 char read_menu_key() {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(kit_get_key(true))));
 }
 
-void nag_prompt() {
-  const int phrase = random_pick(static_cast<std::int16_t>(kNagPhrases.size()));
+void Shop::nag_prompt() {
+  const int phrase = random_pick(random_, static_cast<std::int16_t>(kNagPhrases.size()));
   kit_set_colour(kYellow, kBlack);
   kit_show(kNagPhrases[static_cast<std::size_t>(phrase - 1)]);
   kit_set_colour(kLightRed, kBlack);
   kit_show(" ");
-  std::string name = info_text(kNameLine);
+  std::string name = info_text(files_, kInfoShownName);
   show_colour_text(name);
   kit_set_colour(kYellow, kBlack);
   kit_show(".");
 }
 
-void street_menu() {
+void Shop::street_menu() {
   for (;;) {
     show_heading();
     kit_show("You decide that you want to check out the new VEDIDAD AZER.\n\r");
@@ -150,7 +135,7 @@ void street_menu() {
   }
 }
 
-void shop_menu() {
+void Shop::shop_menu() {
   for (;;) {
     show_heading();
     kit_show("You walk into the  VEDIDAD AZER. Scruffy is standing behind\n\r");
@@ -187,8 +172,8 @@ void shop_menu() {
   }
 }
 
-void item_list(ListMode mode) {
-  const std::int16_t jump = jump_flag();
+void Shop::item_list(ListMode mode) {
+  const std::int16_t jump = jump_flag(files_);
   for (;;) {
     show_item_list(mode, jump);
     nag_prompt();
@@ -203,17 +188,17 @@ void item_list(ListMode mode) {
       case 'J':
         show_line_ends(1);
         if (mode == kForSale && jump == 0) {
-          if (host_version_above_201()) {
-            buy_item(scaled_price(shop_item('J').purchase_price), kHotDogJump);
+          if (host_version_above_201(files_)) {
+            buy_item(scaled_price(files_, shop_item('J').purchase_price), kHotDogJump);
           } else {
-            show_message(9);
+            show_message(Message::NeedsNewerHost);
           }
         }
         return;
       case 'X':
         show_line_ends(1);
-        if (info_int(kHeatListedLine) == 1 && mode == kForSale) {
-          buy_item(scaled_price(shop_item('X').purchase_price), kInHeat);
+        if (info_int(files_, kInfoHeatListed) == 1 && mode == kForSale) {
+          buy_item(scaled_price(files_, shop_item('X').purchase_price), kInHeat);
         }
         return;
       case 'Q':

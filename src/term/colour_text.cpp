@@ -5,6 +5,11 @@
 
 namespace kram {
 
+std::string colour_code(int colour) {
+  if (colour < 1 || colour > 15) return {};
+  return std::string{'`', kColourCodeCharacters[static_cast<std::size_t>(colour - 1)]};
+}
+
 int colour_code_attribute(char code) {
   const std::size_t at = kColourCodeCharacters.find(code);
   return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;

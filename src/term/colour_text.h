@@ -10,6 +10,9 @@ namespace kram {
 // The code characters of the attributes 1 to 15, in order; no code selects black.
 inline constexpr std::string_view kColourCodeCharacters = "1234567890!@#$%";
 
+// The two-character colour code for colour 1 to 15; empty for any other number.
+std::string colour_code(int colour);
+
 // The attribute a code character selects, or -1 for a code without effect.
 int colour_code_attribute(char code);
 

@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
-#include "host/player_info.h"
 #include "doorkit/kit.h"
 
 namespace kram {
 namespace {
 
-constexpr int kRipGraphicsMode = 2;
 constexpr std::size_t kLongestTitle = 16;
 
 constexpr const char* kSceneText1 =
@@ -18,7 +16,6 @@ constexpr const char* kSceneText2 = "!|1U026THP9N0000|W0|c00|Y03000300|@7304%.*s
 }  // namespace
 
 void show_rip_scene(std::string_view title) {
-  if (info_int(6) != kRipGraphicsMode) return;
   kit_show(kSceneText1);
   // A longer title is cut rather than letting the buffer cut the command's end.
   const int shown = static_cast<int>(title.size() < kLongestTitle ? title.size() : kLongestTitle);

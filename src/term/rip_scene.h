@@ -1,4 +1,5 @@
-// The RIPscrip banner scene sent once at start-up to callers whose host graphics mode is RIP.
+// The RIPscrip banner scene sent once at start-up; the visit decides from the host's
+// graphics mode whether the caller gets it.
 #pragma once
 
 #include <string_view>

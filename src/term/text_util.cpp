@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "visit/visit_state.h"
-
 namespace kram {
 
 void trim_line_end(std::string& text) {
@@ -14,19 +12,14 @@ void trim_line_end(std::string& text) {
   text.resize(end);
 }
 
-void random_seed(std::uint32_t seed) {
-  visit_state().random_state = seed;
-}
-
-int random_draw() {
-  std::uint32_t& state = visit_state().random_state;
+int RandomGenerator::draw() {
   state = state * 22695477u + 1u;
   return static_cast<int>((state >> 16) & 0x7fff);
 }
 
-std::int16_t random_pick(std::int16_t count) {
+std::int16_t random_pick(RandomGenerator& generator, std::int16_t count) {
   // 16-bit signed arithmetic; count stays within 1..32 so nothing overflows.
-  const int r = random_draw();
+  const int r = generator.draw();
   const int m = count * 1000 - 2;
   const int v = (m > 0) ? (r % m) + 1 : 1;
   int result = v;

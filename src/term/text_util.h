@@ -11,12 +11,14 @@ namespace kram {
 void trim_line_end(std::string& text);
 
 // A linear congruential generator of its own, the same on every platform: state * 22695477
-// + 1, bits 16 to 30 of the new state.
-void random_seed(std::uint32_t seed);
-int random_draw();  // 0 to 32767
+// + 1, bits 16 to 30 of the new state. A plain value: whoever draws holds it.
+struct RandomGenerator {
+  std::uint32_t state = 1;
+  int draw();  // 0 to 32767
+};
 // A pseudo-random whole number from 1 to count (1 to 32); multiples of 1000 fall to count, a
 // slight bias that is part of the pick.
-std::int16_t random_pick(std::int16_t count);
+std::int16_t random_pick(RandomGenerator& generator, std::int16_t count);
 
 // atol as the module's files are read: leading white space, optional sign, digits up to the
 // first other character, 0 without digits; wraps in 32 bits instead of overflowing.

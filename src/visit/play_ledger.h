@@ -1,54 +1,26 @@
-// KRAM.DAT beside the program: 41-byte records of one day's visits per player.
+// KRAM.DAT beside the program: one day's visits per player, counted at each visit.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "host/host_files.h"
+#include "host/ledger_record.h"
 
 namespace kram {
 
-inline constexpr std::size_t kLedgerRecordSize = 41;
-inline constexpr std::size_t kLedgerNameSize = 37;  // at most 36 characters, zero-filled
+enum class LedgerVerdict { Allowed, UsedUp };
 
-struct LedgerRecord {
-  std::array<char, kLedgerNameSize> player_name{};
-  std::int16_t day_of_month = 0;
-  std::int16_t plays_today = 0;
-};
-
-// The name cut at 36 characters (or at a NUL byte), the rest of the field zero.
-LedgerRecord make_ledger_record(std::string_view name, int day_of_month, int plays);
-std::array<unsigned char, kLedgerRecordSize> encode_ledger_record(const LedgerRecord& record);
-LedgerRecord decode_ledger_record(const unsigned char* bytes);  // kLedgerRecordSize bytes
-// Names compared whole, without regard to the case of a to z.
-bool ledger_names_match(const LedgerRecord& a, const LedgerRecord& b);
-
-// The first whole record of the ledger's bytes from `from` on (counting from 1) whose name
-// matches the current record's, or 0. A torn last record is not compared.
-int find_ledger_record(std::string_view ledger, const LedgerRecord& current, int from);
-
-// What one visit does to the ledger, decided from the bytes it holds while it is held.
-struct LedgerUpdate {
-  enum class Write {
-    None,     // the day's visits are used up: the file stays as it is
-    Restart,  // another day's (or an empty) ledger: the current record becomes its only one
-    Append,   // the caller's first visit today: the current record goes at `offset`
-    Update,   // a later visit: `record` (the stored one, counted) is written back at `offset`
-  };
-  Write write = Write::None;
-  std::int64_t offset = 0;  // Append: the last whole-record boundary, cutting a torn tail
-  LedgerRecord record;
-  int result = 0;  // what check_play_ledger returns
-};
-LedgerUpdate plan_ledger_visit(std::string_view ledger, const LedgerRecord& current,
-                               std::int16_t plays_per_day);
-
-// 0: the caller may play, the visit counted; 1: the day's visits are used up. The ledger is
-// held from its first read to its last write, so nodes checking at once never undo each other.
-int check_play_ledger();
+// Allowed: the caller may play, and the visit is counted; UsedUp: the day's visits are used
+// up. The ledger is held from its first read to its last write, so nodes checking at once
+// never undo each other. Write failures: records are written whole at record boundaries; a
+// short append leaves a torn tail that the next append covers, and a failed rewrite leaves
+// the count as it was (the visit goes on uncounted).
+LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
+                                std::string_view caller_name, std::int16_t plays_per_day);
 // Creates KRAM.DAT anew (or empties it) with the current record as its only record; used
 // when the ledger cannot be held for the check.
-void restart_ledger(const LedgerRecord& current);
+void restart_ledger(const std::string& ledger_path, Sharing sharing, const LedgerRecord& current);
 
 }  // namespace kram

@@ -2,7 +2,6 @@
 
 #include "host/shared_file.h"
 #include "term/text_util.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -52,20 +51,14 @@ std::optional<StoreConfig> parse_store_config(std::string_view content) {
   return config;
 }
 
-int read_store_config() {
-  VisitState& v = visit_state();
-  std::optional<SharedFile> file = shared_open(v.program_dir + "KRAM.CFG", "rt");
-  if (!file) return 1;
+std::optional<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing) {
+  std::optional<SharedFile> file = shared_open(program_dir + "KRAM.CFG", "rt", sharing);
+  if (!file) return std::nullopt;
   // The text stream's content as far as three lines can reach; the rest is never looked at.
   std::string content(kLinesRead * (kLineRoom - 1), '\0');
   content.resize(file->read(content.data(), content.size()));
   shared_close(std::move(*file));
-  const std::optional<StoreConfig> config = parse_store_config(content);
-  if (!config) return 1;
-  v.host_dir = config->host_dir;
-  v.plays_per_day = config->plays_per_day;
-  v.news_enabled = config->news_enabled;
-  return 0;
+  return parse_store_config(content);
 }
 
 }  // namespace kram

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/host_files.h"
+
 namespace kram {
 
 struct StoreConfig {
@@ -18,7 +20,7 @@ struct StoreConfig {
 // nothing when there is no line 1.
 std::optional<StoreConfig> parse_store_config(std::string_view content);
 
-// Reads program_dir + "KRAM.CFG" into visit_state(); 0 when set, 1 when unreadable.
-int read_store_config();
+// Reads program_dir + "KRAM.CFG"; nothing when it cannot be read or has no line 1.
+std::optional<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing);
 
 }  // namespace kram

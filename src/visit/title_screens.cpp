@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "term/display.h"
 #include "doorkit/kit.h"
+#include "host/player_info.h"
+#include "term/display.h"
+#include "term/rip_scene.h"
+#include "visit/program_title.h"
 
 namespace kram {
 namespace {
@@ -42,6 +45,10 @@ void show_green_row(const std::string* title) {
 }
 
 }  // namespace
+
+void show_start_rip_scene(const HostFiles& files) {
+  if (info_int(files, kInfoGraphicsMode) == kGraphicsModeRip) show_rip_scene(kRipTitle);
+}
 
 void show_title_screen() {
   kit_show("\n\r\n\r\n\r\n\r");

@@ -1,5 +1,6 @@
 // Supervision and the output operations of the kit, on memory lines and a test clock.
 #include "doorkit/kit_state.h"
+#include "doorkit/kit_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,9 @@
 #include <memory>
 
 #include "doorkit/clock.h"
+#include "doorkit/kit.h"
 #include "doorkit/signals.h"
 #include "support/captured_kit.h"
-#include "doorkit/kit.h"
 
 namespace kram {
 namespace {
@@ -65,7 +66,7 @@ TEST(Supervision, TimeLimitEndsAtTheFirstPassAfterItRunsOut) {
   clock.advance_ms(99);
   EXPECT_EQ(end_code([] { kit_show("b"); }), -1);
   clock.advance_ms(300);
-  EXPECT_EQ(end_code([] { kit_show("c"); }), doorkit::kExitTimeUp);
+  EXPECT_EQ(end_code([] { kit_show("c"); }), kExitTimeUp);
   EXPECT_EQ(kit.output(), "ab");
 }
 
@@ -79,7 +80,7 @@ TEST(Supervision, SysopMinutesMoveTheLimit) {
   EXPECT_EQ(doorkit::minutes_left(), 1);
   EXPECT_EQ(end_code([] { kit_tick(); }), -1);
   doorkit::adjust_time_limit(-5);
-  EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitTimeUp);
+  EXPECT_EQ(end_code([] { kit_tick(); }), kExitTimeUp);
 }
 
 TEST(Supervision, InactivityCountsFromTheLastKey) {
@@ -93,7 +94,7 @@ TEST(Supervision, InactivityCountsFromTheLastKey) {
   clock.advance_ms(199 * 1000);
   EXPECT_EQ(end_code([] { kit_tick(); }), -1);
   clock.advance_ms(1000);
-  EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitInactivity);
+  EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
 }
 
 TEST(Supervision, InactivityZeroNeverEnds) {
@@ -111,8 +112,7 @@ TEST(Supervision, SignalsEndAtTheNextPassOnly) {
     int code;
   };
   doorkit::install_kit_signals();
-  for (const Case& c :
-       {Case{SIGHUP, doorkit::kExitCarrierLost}, Case{SIGTERM, doorkit::kExitEndedBySysop}}) {
+  for (const Case& c : {Case{SIGHUP, kExitCarrierLost}, Case{SIGTERM, kExitEndedBySysop}}) {
     TestClock clock;
     testing::CapturedKit kit;
     kit.stay_connected();
@@ -138,7 +138,7 @@ TEST(Supervision, DeadLineIsALostCarrier) {
               kit_show("hello");
               kit_tick();
             }),
-            doorkit::kExitCarrierLost);
+            kExitCarrierLost);
   doorkit::reset_for_test();
   doorkit::set_exit_hook(nullptr);
 }
@@ -150,7 +150,7 @@ TEST(Supervision, KeysTypedBeforeTheHangUpAreStillRead) {
   EXPECT_EQ(kit_get_key(true), 'c');  // typed ahead arrives first, in one piece
   EXPECT_EQ(kit_get_key(true), 'd');
   EXPECT_EQ(kit_get_key(true), 'b');
-  EXPECT_EQ(end_code([] { kit_get_key(true); }), doorkit::kExitCarrierLost);
+  EXPECT_EQ(end_code([] { kit_get_key(true); }), kExitCarrierLost);
 }
 
 TEST(Supervision, GetKeyWithoutWaitReturnsZero) {

@@ -1,14 +1,15 @@
 // kit_detect_terminal against a remote memory line whose terminal answers, or does not.
 #include "doorkit/terminal_probe.h"
+#include "doorkit/kit_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 
+#include "doorkit/kit.h"
 #include "doorkit/kit_state.h"
 #include "support/captured_kit.h"
-#include "doorkit/kit.h"
 
 namespace kram {
 namespace {
@@ -114,7 +115,7 @@ TEST(TerminalProbe, CallerGoneDuringAProbeIsALostCarrier) {
   } catch (const testing::KitEnded& ended) {
     code = ended.code;
   }
-  EXPECT_EQ(code, doorkit::kExitCarrierLost);
+  EXPECT_EQ(code, kExitCarrierLost);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "host/expected_report.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -20,20 +19,18 @@ const std::string kLine = "`!" + kMessage + "`0 in `$" + "Scruffy's VEDIDAD AZER
 // 28 blanks, then three groups of "`@", three hyphens and "`$", joined by colons.
 const std::string kRuleLine = std::string(28, ' ') + "`@---`$" + ":" + "`@---`$" + ":" + "`@---`$";
 
+const std::string kShop = "Scruffy's VEDIDAD AZER";
+
 TEST(NewsLine, NamesThePlayerTheTradeAndTheShop) {
-  CapturedKit kit;
-  EXPECT_EQ(news_line(kMessage), kLine);
+  EXPECT_EQ(shop_name("Scruffy's VEDIDAD AZER v.1.01"), kShop);
+  EXPECT_EQ(news_line(kMessage, kShop), kLine);
   EXPECT_EQ(kNewsRule, kRuleLine);
-  EXPECT_EQ(news_line("trailing  \r\n"), "`!trailing  \r\n`0 in `$Scruffy's VEDIDAD AZER`!!");
+  EXPECT_EQ(news_line("trailing  \r\n", kShop),
+            "`!trailing  \r\n`0 in `$Scruffy's VEDIDAD AZER`!!");
 }
 
 class NewsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_visit_state();
-    visit_state().host_dir = host.path();
-  }
-  void TearDown() override { reset_visit_state(); }
   TempDir host;
   CapturedKit kit;
 };
@@ -53,8 +50,7 @@ TEST_F(NewsFile, AppendsTwoCrLfLinesRightAfterWhatIsThere) {
       const std::string path = host.file("KNL.NWS");
       std::remove(path.c_str());
       if (c.existing) write_file(path, c.existing);
-      visit_state().node_number = node;
-      post_news(kMessage);
+      post_news(HostFiles{host.path(), node}, kMessage, kShop);
       if (!c.existing && node >= 2) {
         // The host's file is not made on a shared node; nothing is shown either.
         EXPECT_FALSE(file_exists(path)) << node;
@@ -68,8 +64,9 @@ TEST_F(NewsFile, AppendsTwoCrLfLinesRightAfterWhatIsThere) {
 }
 
 TEST_F(NewsFile, TwoPostsGiveLineRuleLineRule) {
-  post_news("first");
-  post_news("second");
+  const HostFiles files{host.path(), 0};
+  post_news(files, "first", kShop);
+  post_news(files, "second", kShop);
   EXPECT_EQ(read_file(host.file("KNL.NWS")),
             testing::expected_news_item("first") + testing::expected_news_item("second"));
 }

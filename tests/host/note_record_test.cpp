@@ -9,14 +9,12 @@
 #include "support/captured_kit.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
 using testing::CapturedKit;
 using testing::file_exists;
 using testing::read_file;
-using testing::standard_info;
 using testing::TempDir;
 using testing::write_file;
 
@@ -57,15 +55,13 @@ TEST(NoteRecordLayout, DefaultRecordIsAllZero) {
 
 class NoteFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_visit_state();
-    visit_state().host_dir = host.path();
-    write_file(host.file("INFO.0"), standard_info());  // line 1: 3
+  NoteResult append(const HostFiles& where) {
+    return append_note(where, 3, {"``", "`9Rex`$ bought!  `n", "`a1", "`G-150", "0"});
   }
-  void TearDown() override { reset_visit_state(); }
-  void append() { append_note("``", "`9Rex`$ bought!  `n", "`a1", "`G-150", "0"); }
+  NoteResult append() { return append(files); }
 
   TempDir host;
+  HostFiles files{host.path(), 0};
   CapturedKit kit;
 };
 
@@ -76,12 +72,14 @@ TEST_F(NoteFile, PathsUseTheLow16BitsSigned) {
   } cases[] = {{3, "NOTE.3"},         {0, "NOTE.0"},          {70000, "NOTE.4464"},
                {32767, "NOTE.32767"}, {32768, "NOTE.-32768"}, {65535, "NOTE.-1"},
                {-1, "NOTE.-1"},       {131077, "NOTE.5"}};
-  for (const Case& c : cases) EXPECT_EQ(note_path(c.number), host.path() + c.name) << c.number;
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.note_path(c.number), host.path() + c.name) << c.number;
+  }
 }
 
 TEST_F(NoteFile, EachAppendAddsOneWholeRecordInOrder) {
-  append();
-  append_note("``", "second", "`b2", "`G0", "0");
+  EXPECT_EQ(append(), NoteResult::Written);
+  append_note(files, 3, {"``", "second", "`b2", "`G0", "0"});
   const std::string notes = read_file(host.file("NOTE.3"));
   ASSERT_EQ(notes.size(), 1430u);
   NoteRecord first;
@@ -98,10 +96,9 @@ TEST_F(NoteFile, EachAppendAddsOneWholeRecordInOrder) {
 }
 
 TEST_F(NoteFile, AppendsUnderTheLockOnNodeTwo) {
-  visit_state().node_number = 2;
-  write_file(host.file("INFO.2"), standard_info());
-  append();
-  append();
+  const HostFiles node2{host.path(), 2};
+  append(node2);
+  append(node2);
   EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 1430u);
 }
 
@@ -118,8 +115,7 @@ TEST_F(NoteFile, AWriteThatCannotFinishLeavesOnlyWholeRecords) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{715 + 300, 715 + 300};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    append();
-    _exit(0);
+    _exit(append() == NoteResult::NotWritten ? 0 : 3);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -132,9 +128,8 @@ TEST_F(NoteFile, AWriteThatCannotFinishLeavesOnlyWholeRecords) {
 }
 
 TEST_F(NoteFile, AMissingFolderShowsThePathAndCreatesNothing) {
-  visit_state().host_dir = host.file("no/such/");
-  visit_state().start = {true, 70000, "Rex", 5000};
-  append();
+  const HostFiles missing{host.file("no/such/"), 0};
+  EXPECT_EQ(append_note(missing, 70000, {"``", "m", "`a1", "`G-150", "0"}), NoteResult::NotOpened);
   EXPECT_EQ(kit.output(), "Can't open file: " + host.path() + "no/such/NOTE.4464.");
   EXPECT_FALSE(file_exists(host.file("no")));
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -18,20 +17,15 @@ using testing::write_file;
 // The readers behave the same on the plain path and the shared path.
 class PlayerInfoReaders : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    reset_visit_state();
-    visit_state().host_dir = dir_.path();
-    visit_state().node_number = static_cast<std::int16_t>(GetParam());
-  }
-  void TearDown() override { reset_visit_state(); }
   void write_info(std::string_view content) {
     write_file(dir_.path() + "INFO." + std::to_string(GetParam()), content);
   }
   TempDir dir_;
+  const HostFiles files_{dir_.path(), static_cast<std::int16_t>(GetParam())};
 };
 
 TEST_P(PlayerInfoReaders, PathIsHostDirFollowedByInfoAndNode) {
-  EXPECT_EQ(info_path(), dir_.path() + "INFO." + std::to_string(GetParam()));
+  EXPECT_EQ(files_.info_path(), dir_.path() + "INFO." + std::to_string(GetParam()));
 }
 
 TEST_P(PlayerInfoReaders, LongLinesDoNotShiftTheLinesAfterThem) {
@@ -40,61 +34,61 @@ TEST_P(PlayerInfoReaders, LongLinesDoNotShiftTheLinesAfterThem) {
   for (int i = 0; i < 200; ++i) name200.push_back(static_cast<char>('A' + i % 26));
   for (const std::string& name : {name39, name200}) {
     write_info(info_file({"12", "3", "1", name, "Local Name", "2", "70000"}));
-    EXPECT_EQ(info_text(4), name.substr(0, 39));
-    EXPECT_EQ(info_text(5), "Local Name");
-    EXPECT_EQ(info_int(6), 2);
-    EXPECT_EQ(info_long(7), 70000);
-    EXPECT_EQ(info_long(1), 12);
+    EXPECT_EQ(info_text(files_, 4), name.substr(0, 39));
+    EXPECT_EQ(info_text(files_, 5), "Local Name");
+    EXPECT_EQ(info_int(files_, 6), 2);
+    EXPECT_EQ(info_long(files_, 7), 70000);
+    EXPECT_EQ(info_long(files_, 1), 12);
   }
 }
 
 TEST_P(PlayerInfoReaders, NumbersAreNarrowedToTheirWidth) {
   write_info(info_file({"1", "2", "3", "4", "5", "6", "70000", "8"}));
-  EXPECT_EQ(info_long(7), 70000);
-  EXPECT_EQ(info_int(7), 70000 - 65536);  // 4464: the low 16 bits
+  EXPECT_EQ(info_long(files_, 7), 70000);
+  EXPECT_EQ(info_int(files_, 7), 70000 - 65536);  // 4464: the low 16 bits
 }
 
 TEST_P(PlayerInfoReaders, MissingFileGivesTheFallbacks) {
-  EXPECT_EQ(info_text(5), "0");
-  EXPECT_EQ(info_int(6), 0);
-  EXPECT_EQ(info_long(7), 0);
-  EXPECT_EQ(info_real(38), 0.0f);
-  EXPECT_FALSE(info_line(1).has_value());
+  EXPECT_EQ(info_text(files_, 5), "0");
+  EXPECT_EQ(info_int(files_, 6), 0);
+  EXPECT_EQ(info_long(files_, 7), 0);
+  EXPECT_EQ(info_real(files_, 38), 0.0f);
+  EXPECT_FALSE(info_line(files_, 1).has_value());
 }
 
 TEST_P(PlayerInfoReaders, EmptyFileGivesTheFallbacks) {
   write_info("");
-  EXPECT_EQ(info_text(4), "0");
-  EXPECT_EQ(info_long(7), 0);
-  EXPECT_EQ(info_real(38), 0.0f);
+  EXPECT_EQ(info_text(files_, 4), "0");
+  EXPECT_EQ(info_long(files_, 7), 0);
+  EXPECT_EQ(info_real(files_, 38), 0.0f);
 }
 
 TEST_P(PlayerInfoReaders, TrailingBlanksGoLeadingBlanksStay) {
   write_info(info_file({"  Rex the Dog   ", " 42  \r", "\t-7 "}));
-  EXPECT_EQ(info_text(1), "  Rex the Dog");
-  EXPECT_EQ(info_int(2), 42);
-  EXPECT_EQ(info_text(2), " 42");
-  EXPECT_EQ(info_text(3), "\t-7");
-  EXPECT_EQ(info_long(3), -7);
+  EXPECT_EQ(info_text(files_, 1), "  Rex the Dog");
+  EXPECT_EQ(info_int(files_, 2), 42);
+  EXPECT_EQ(info_text(files_, 2), " 42");
+  EXPECT_EQ(info_text(files_, 3), "\t-7");
+  EXPECT_EQ(info_long(files_, 3), -7);
 }
 
 TEST_P(PlayerInfoReaders, LinePastTheEndGivesTheLastLine) {
   write_info(info_file({"first", "second", "last one"}));
-  EXPECT_EQ(info_text(4), "last one");
-  EXPECT_EQ(info_text(39), "last one");
+  EXPECT_EQ(info_text(files_, 4), "last one");
+  EXPECT_EQ(info_text(files_, 39), "last one");
   write_info("first\r\nno line end");
-  EXPECT_EQ(info_text(2), "no line end");
-  EXPECT_EQ(info_text(7), "no line end");
+  EXPECT_EQ(info_text(files_, 2), "no line end");
+  EXPECT_EQ(info_text(files_, 7), "no line end");
 }
 
 TEST_P(PlayerInfoReaders, VersionLineComparesInSinglePrecision) {
   write_info(info_file({"2.02", "2.01", " 3.5e0 beta", "v2"}));
-  EXPECT_TRUE(info_real(1) > 2.01);
-  EXPECT_FALSE(info_real(2) > 2.01);
-  EXPECT_TRUE(info_real(1) > 2.01f);
-  EXPECT_FALSE(info_real(2) > 2.01f);
-  EXPECT_EQ(info_real(3), 3.5f);
-  EXPECT_EQ(info_real(4), 0.0f);
+  EXPECT_TRUE(info_real(files_, 1) > 2.01);
+  EXPECT_FALSE(info_real(files_, 2) > 2.01);
+  EXPECT_TRUE(info_real(files_, 1) > 2.01f);
+  EXPECT_FALSE(info_real(files_, 2) > 2.01f);
+  EXPECT_EQ(info_real(files_, 3), 3.5f);
+  EXPECT_EQ(info_real(files_, 4), 0.0f);
 }
 
 TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
@@ -103,28 +97,28 @@ TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
   const char junk_bytes[] = "\xff\xfe\0a\rb\r\n\x80\x81 \r\n1\0 more\r\n";
   const std::string junk(junk_bytes, sizeof junk_bytes - 1);
   write_info(junk);
-  EXPECT_EQ(info_text(1), "\xff\xfe");
-  EXPECT_EQ(info_long(1), 0);
-  EXPECT_EQ(info_text(2), "\x80\x81");
-  EXPECT_EQ(info_text(3), "1");  // a name line that refuses the visit
-  EXPECT_EQ(info_text(9), "1");
+  EXPECT_EQ(info_text(files_, 1), "\xff\xfe");
+  EXPECT_EQ(info_long(files_, 1), 0);
+  EXPECT_EQ(info_text(files_, 2), "\x80\x81");
+  EXPECT_EQ(info_text(files_, 3), "1");  // a name line that refuses the visit
+  EXPECT_EQ(info_text(files_, 9), "1");
 
   // No line ends at all: one line, of which the first 39 characters count.
   const std::string endless = "12345" + std::string(5000, 'z');
   write_info(endless);
-  EXPECT_EQ(info_text(1), endless.substr(0, 39));
-  EXPECT_EQ(info_long(7), 12345);
+  EXPECT_EQ(info_text(files_, 1), endless.substr(0, 39));
+  EXPECT_EQ(info_long(files_, 7), 12345);
 
   // Ctrl-Z ends the text: what follows it is not there.
   write_info(
       "1\r\n2\r\n\x1A"
       "3\r\n4\r\n");
-  EXPECT_EQ(info_long(3), 2);
-  EXPECT_EQ(info_text(4), "2");
+  EXPECT_EQ(info_long(files_, 3), 2);
+  EXPECT_EQ(info_text(files_, 4), "2");
   write_info(
       "\x1A"
       "1\r\n");
-  EXPECT_EQ(info_text(1), "0");
+  EXPECT_EQ(info_text(files_, 1), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndShared, PlayerInfoReaders, ::testing::Values(0, 1, 3),
@@ -187,6 +181,20 @@ TEST(InfoConversions, ReadLikeAtolAndStrtod) {
   EXPECT_EQ(info_real_of("1e400"), std::numeric_limits<float>::infinity());
   EXPECT_EQ(info_real_of("-1e39"), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(info_real_of("1e-400"), 0.0f);
+}
+
+TEST(PlayerStanding, KeptOnlyWhenEveryValueCameFromTheFile) {
+  TempDir dir;
+  const HostFiles files{dir.path(), 0};
+  write_file(dir.file("INFO.0"), info_file({"70000", "1", "0", "Rex", "Rex", "0", "5000"}));
+  const PlayerStanding read = read_player_standing(files, std::string("5000"));
+  EXPECT_TRUE(read.read);
+  EXPECT_EQ(read.note_number, 70000);
+  EXPECT_EQ(read.player_name, "Rex");
+  EXPECT_EQ(read.bones, 5000);
+  EXPECT_FALSE(read_player_standing(files, std::nullopt).read);  // the bones line was not read
+  std::remove(dir.file("INFO.0").c_str());
+  EXPECT_FALSE(read_player_standing(files, std::string("5000")).read);
 }
 
 }  // namespace

@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "doorkit/clock.h"
+#include "doorkit/kit.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
-#include "doorkit/kit.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -117,9 +116,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 class SharedOpen : public ::testing::Test {
  protected:
-  void SetUp() override { reset_visit_state(); }
-  void TearDown() override { reset_visit_state(); }
-  static void on_node(int node) { visit_state().node_number = static_cast<std::int16_t>(node); }
+  void on_node(int node) { sharing_ = sharing_for_node(node); }
+  Sharing sharing_ = Sharing::Plain;
   std::string path(std::string_view name = "FILE") const { return dir_.file(name); }
   TempDir dir_;
 };
@@ -129,7 +127,7 @@ TEST_F(SharedOpen, SecondProcessHoldingTwoSecondsDelaysTheOpen) {
   on_node(2);
   LockHolder holder(path(), 2);
   const auto start = std::chrono::steady_clock::now();
-  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
   const double waited = seconds_since(start);
   ASSERT_TRUE(file.has_value());
   EXPECT_GE(waited, 1.0);
@@ -145,7 +143,7 @@ TEST_F(SharedOpen, SecondProcessHoldingPastTheLimitGivesNoneAfter19To20Seconds) 
   on_node(3);
   LockHolder holder(path(), 60);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(shared_open_append(path(), "ab").has_value());
+  EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
   const double waited = seconds_since(start);
   EXPECT_GE(waited, 19.0);
   EXPECT_LE(waited, 20.5);
@@ -159,13 +157,13 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
   {
     // Retried at 0 and 19 seconds elapsed, given up at 20.
     TestClock clock({5000, 5000, 5019, 5020});
-    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 4u);
   }
   {
     // Before the kit starts the wait pauses plainly and leaves the kit unstarted.
     TestClock clock;
-    EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value());
+    EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 21u);
     EXPECT_EQ(clock.monotonic_reads, 0u);
     EXPECT_FALSE(kit_started());
@@ -174,17 +172,17 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
   holder.release();
   {
     // The hold is the open's own: a second open in this same process is refused as well.
-    std::optional<SharedFile> first = shared_open(path(), "rt");
+    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
     ASSERT_TRUE(first.has_value());
     TestClock clock;
-    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 21u);
   }
   LockHolder again(path(), 60);
   {
     // A clock set back does not stretch the wait without end: 20 seconds from the new time.
     TestClock clock({5000, 4000, 4010, 4020});
-    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 4u);
   }
 }
@@ -197,7 +195,7 @@ TEST_F(SharedOpen, KitSupervisesBetweenAttemptsAndTheOpenSucceedsWhenLetGo) {
   LockHolder holder(path(), 60);
   {
     TestClock clock;
-    EXPECT_FALSE(shared_open(path(), "r+b").has_value());
+    EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 21u);
     EXPECT_GE(clock.monotonic_reads, 19u);  // one supervision pass per failed attempt
   }
@@ -205,7 +203,7 @@ TEST_F(SharedOpen, KitSupervisesBetweenAttemptsAndTheOpenSucceedsWhenLetGo) {
   clock.on_read = [&](std::size_t i) {
     if (i == 2) holder.release();
   };
-  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(clock.seconds_reads, 3u);
 }
@@ -218,14 +216,14 @@ TEST_F(SharedOpen, OtherErrorsFailAtOnceOnTheSharedPath) {
   for (const std::string& missing : {path("NONE"), path("NODIR/FILE"), path("PLAIN/FILE")}) {
     for (std::string_view mode : {"a+t", "rt", "r+b", "wb"}) {
       TestClock clock;
-      EXPECT_FALSE(shared_open(missing, mode).has_value()) << missing << " " << mode;
+      EXPECT_FALSE(shared_open(missing, mode, sharing_).has_value()) << missing << " " << mode;
       EXPECT_LE(clock.seconds_reads, 1u);
       EXPECT_EQ(clock.monotonic_reads, 0u);
     }
   }
   EXPECT_FALSE(file_exists(path("NONE")));
-  EXPECT_FALSE(shared_open(path("PLAIN"), "").has_value());
-  EXPECT_FALSE(shared_open(path("PLAIN"), "x").has_value());
+  EXPECT_FALSE(shared_open(path("PLAIN"), "", sharing_).has_value());
+  EXPECT_FALSE(shared_open(path("PLAIN"), "x", sharing_).has_value());
 }
 
 TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
@@ -238,13 +236,13 @@ TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
     TestClock clock;
     // A file another program holds exclusively is refused at once, by every open; "w" must
     // not have emptied it on the way.
-    EXPECT_FALSE(shared_open(path(), "rt").has_value());
-    EXPECT_FALSE(shared_open(path(), "r+b").has_value());
-    EXPECT_FALSE(shared_open_append(path(), "ab").has_value());
-    EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value());
+    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
+    EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
+    EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
+    EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value());
     EXPECT_EQ(read_file(path()), "held");
-    EXPECT_FALSE(shared_open(path("MISSING"), "rt").has_value());
-    EXPECT_FALSE(shared_open(path("MISSING"), "r+b").has_value());
+    EXPECT_FALSE(shared_open(path("MISSING"), "rt", sharing_).has_value());
+    EXPECT_FALSE(shared_open(path("MISSING"), "r+b", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 0u);
     EXPECT_EQ(clock.monotonic_reads, 0u);
   }
@@ -252,8 +250,8 @@ TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
   for (int node : {0, 1}) {
     on_node(node);
     // No hold is taken on this path: two opens of the same file stand side by side.
-    std::optional<SharedFile> first = shared_open(path(), "rt");
-    std::optional<SharedFile> second = shared_open(path(), "r+b");
+    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
+    std::optional<SharedFile> second = shared_open(path(), "r+b", sharing_);
     ASSERT_TRUE(first.has_value() && second.has_value()) << node;
     EXPECT_FALSE(held_against_others(path())) << node;
     std::string line;
@@ -262,7 +260,7 @@ TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
   }
   // "a" creates a missing file on the plain path, as the standard open does.
   on_node(1);
-  EXPECT_TRUE(shared_open(path("NEW"), "a+t").has_value());
+  EXPECT_TRUE(shared_open(path("NEW"), "a+t", sharing_).has_value());
   EXPECT_TRUE(file_exists(path("NEW")));
 }
 
@@ -278,12 +276,12 @@ TEST_F(SharedOpen, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
     int failures = 0;
     {
       TestClock clock;
-      if (shared_open(path(), "rt").has_value()) failures |= 1;
+      if (shared_open(path(), "rt", sharing_).has_value()) failures |= 1;
       if (clock.seconds_reads != 21u) failures |= 2;
     }
     on_node(0);
-    if (!shared_open(path(), "rt").has_value()) failures |= 4;  // reading is allowed
-    if (shared_open(path(), "r+b").has_value()) failures |= 8;  // once, no wait
+    if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 4;  // reading is allowed
+    if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 8;  // once, no wait
     _exit(failures);
   }
   int status = 0;
@@ -299,7 +297,7 @@ TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
   write_file(path(), "one\r\ntwo\rthree\r\n\r\n" + long_line + "\r\nlast\x1A" + "hidden\r\n");
   for (int node : {0, 2}) {
     on_node(node);
-    std::optional<SharedFile> file = shared_open(path(), "rt");
+    std::optional<SharedFile> file = shared_open(path(), "rt", sharing_);
     ASSERT_TRUE(file.has_value());
     std::vector<std::string> lines;
     std::string line;
@@ -322,7 +320,7 @@ TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
   }
   // "b" translates nothing, Ctrl-Z included.
   on_node(2);
-  std::optional<SharedFile> raw = shared_open(path(), "rb");
+  std::optional<SharedFile> raw = shared_open(path(), "rb", sharing_);
   ASSERT_TRUE(raw.has_value());
   std::string line;
   ASSERT_TRUE(raw->read_line(line, 80));
@@ -337,7 +335,7 @@ TEST_F(SharedOpen, TextModeWritesLineFeedsAsCrLf) {
   for (int node : {0, 2}) {
     on_node(node);
     write_file(path(), "0123456789");
-    std::optional<SharedFile> file = shared_open(path(), "a+t");
+    std::optional<SharedFile> file = shared_open(path(), "a+t", sharing_);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->write("x\ny"), 3u);
     shared_close(std::move(*file));
@@ -346,7 +344,7 @@ TEST_F(SharedOpen, TextModeWritesLineFeedsAsCrLf) {
   }
   for (int node : {0, 2}) {
     on_node(node);
-    std::optional<SharedFile> file = shared_open_truncate(path(), "wb");
+    std::optional<SharedFile> file = shared_open_truncate(path(), "wb", sharing_);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->write("a\nb\r\n"), 5u);
     file.reset();  // the destructor closes too
@@ -358,7 +356,7 @@ TEST_F(SharedOpen, AppendWritesAtTheEndEvenAfterSeekingToTheStart) {
   for (int node : {0, 2}) {
     on_node(node);
     write_file(path(), "abc");
-    std::optional<SharedFile> file = shared_open_append(path(), "ab");
+    std::optional<SharedFile> file = shared_open_append(path(), "ab", sharing_);
     ASSERT_TRUE(file.has_value());
     ASSERT_TRUE(file->seek(0, SEEK_SET));
     EXPECT_EQ(file->write("XY"), 2u);
@@ -367,7 +365,7 @@ TEST_F(SharedOpen, AppendWritesAtTheEndEvenAfterSeekingToTheStart) {
     EXPECT_EQ(read_file(path()), "abcXY") << node;
   }
   on_node(2);
-  std::optional<SharedFile> created = shared_open_append(path("NEW"), "ab");
+  std::optional<SharedFile> created = shared_open_append(path("NEW"), "ab", sharing_);
   ASSERT_TRUE(created.has_value());
   EXPECT_EQ(created->write("rec"), 3u);
   shared_close(std::move(*created));
@@ -378,13 +376,13 @@ TEST_F(SharedOpen, TruncateEmptiesOnBothPaths) {
   for (int node : {0, 1, 2, 5}) {
     on_node(node);
     write_file(path(), "old content");
-    std::optional<SharedFile> file = shared_open_truncate(path(), "wb");
+    std::optional<SharedFile> file = shared_open_truncate(path(), "wb", sharing_);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->size(), 0) << node;
     shared_close(std::move(*file));
     EXPECT_EQ(read_file(path()), "");
     const std::string fresh = path("FRESH" + std::to_string(node));
-    EXPECT_TRUE(shared_open_truncate(fresh, "wb").has_value());
+    EXPECT_TRUE(shared_open_truncate(fresh, "wb", sharing_).has_value());
     EXPECT_TRUE(file_exists(fresh));
   }
 }
@@ -392,7 +390,7 @@ TEST_F(SharedOpen, TruncateEmptiesOnBothPaths) {
 TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
   on_node(2);
   write_file(path(), "abcdef");
-  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
   ASSERT_TRUE(file.has_value());
   std::string line;
   ASSERT_TRUE(file->read_line(line, 3));  // the stream has read ahead past "ab"
@@ -409,16 +407,16 @@ TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
   SharedFile moved = std::move(*file);
   file.reset();
   EXPECT_TRUE(held_against_others(path()));
-  EXPECT_TRUE(moved.flush());
+  EXPECT_EQ(moved.size(), 3);
   shared_close(std::move(moved));
   EXPECT_FALSE(held_against_others(path()));
   EXPECT_EQ(read_file(path()), "abX");
 
   // A stream does only what its mode string allows.
-  std::optional<SharedFile> reading = shared_open(path(), "rt");
+  std::optional<SharedFile> reading = shared_open(path(), "rt", sharing_);
   ASSERT_TRUE(reading.has_value());
   EXPECT_EQ(reading->write("zz"), 0u);
-  std::optional<SharedFile> writing = shared_open_append(path("W"), "ab");
+  std::optional<SharedFile> writing = shared_open_append(path("W"), "ab", sharing_);
   ASSERT_TRUE(writing.has_value());
   char byte;
   EXPECT_EQ(writing->read(&byte, 1), 0u);
@@ -427,13 +425,13 @@ TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
 
 TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {
   on_node(0);
-  std::optional<SharedFile> full = shared_open("/dev/full", "wb");
+  std::optional<SharedFile> full = shared_open("/dev/full", "wb", sharing_);
   ASSERT_TRUE(full.has_value());
   EXPECT_EQ(full->write("record"), 0u);
 
   // A file size limit of 5 bytes cuts "ab\r\ncd\r\nef" after "ab\r\nc": four of the caller's
   // characters reached the file whole.
-  std::optional<SharedFile> file = shared_open_truncate(path(), "wt");
+  std::optional<SharedFile> file = shared_open_truncate(path(), "wt", sharing_);
   ASSERT_TRUE(file.has_value());
   rlimit old_limit{};
   getrlimit(RLIMIT_FSIZE, &old_limit);

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "doorkit/kit.h"
 #include "host/expected_report.h"
 #include "support/captured_kit.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
-#include "doorkit/kit.h"
-#include "visit/visit_state.h"
+#include "visit/program_title.h"
 
 namespace kram {
 namespace {
@@ -30,28 +32,26 @@ constexpr std::string_view kFirstHeading = kExpectedFirstHeading;
 
 class TradeReport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_visit_state();
-    visit_state().host_dir = host.path();
-    visit_state().news_enabled = 1;
-    write_file(host.file("INFO.0"), standard_info("Rex", "5000"));
-  }
-  void TearDown() override { reset_visit_state(); }
+  void SetUp() override { write_file(host.file("INFO.0"), standard_info("Rex", "5000")); }
 
+  // A new reporter, as a new visit makes one.
+  void start_visit(bool news = true, PlayerStanding start = {}, std::string dir = {}) {
+    reporter.emplace(HostFiles{dir.empty() ? host.path() : dir, 0}, start, news, program_title());
+  }
   void buy_agility(std::int32_t bones_after) {
-    visit_state().bones_in_paw = bones_after;
-    report_trade(0, 1, 1, "`$ bought");
+    reporter->report(kAgilityPoint, 1, TradeDirection::Gains, "`$ bought", bones_after);
   }
   void sell_agility(std::int32_t bones_after) {
-    visit_state().bones_in_paw = bones_after;
-    report_trade(0, 1, 0, "`0 sold");
+    reporter->report(kAgilityPoint, 1, TradeDirection::GivesUp, "`0 sold", bones_after);
   }
 
   TempDir host;
   CapturedKit kit{"xy"};
+  std::optional<TradeReporter> reporter;
 };
 
 TEST_F(TradeReport, PurchaseThenSaleWriteTheHostsRecordsAndNews) {
+  start_visit();
   buy_agility(4850);
   const std::string first =
       expected_note_record("`a1", "`G-150", kFirstHeading, kBoughtMessage + "!  `n");
@@ -69,6 +69,7 @@ TEST_F(TradeReport, PurchaseThenSaleWriteTheHostsRecordsAndNews) {
 }
 
 TEST_F(TradeReport, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
+  start_visit();
   buy_agility(4850);
   const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
   EXPECT_EQ(attr_trace(kit.output()), "{12}" + rule + "\n\r{14}" + std::string(16, ' ') +
@@ -79,22 +80,21 @@ TEST_F(TradeReport, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
 }
 
 TEST_F(TradeReport, PostsNewsOnlyWhenTheSwitchIsOne) {
-  for (std::int16_t news : {0, 2, -1, 1}) {
+  for (bool news : {false, true}) {
     std::remove(host.file("NOTE.3").c_str());
     std::remove(host.file("KNL.NWS").c_str());
-    visit_state().news_enabled = news;
-    visit_state().note_heading_given = false;
+    start_visit(news);
     CapturedKit own("k");
     buy_agility(4850);
     EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 715u) << news;
-    EXPECT_EQ(file_exists(host.file("KNL.NWS")), news == 1) << news;
+    EXPECT_EQ(file_exists(host.file("KNL.NWS")), news) << news;
   }
 }
 
 TEST_F(TradeReport, UsesTheStartOfTheVisitWhenTheInfoFileCannotBeReadNow) {
   // The file read at the start of the visit and the values kept from it agree; a read that
   // fails during the report falls back on them, so the note reaches the caller's own file.
-  visit_state().start = {true, 3, "Rex", 5000};
+  start_visit(true, {true, 3, "Rex", 5000});
   std::remove(host.file("INFO.0").c_str());
   buy_agility(4850);
   EXPECT_EQ(read_file(host.file("NOTE.3")),
@@ -104,14 +104,13 @@ TEST_F(TradeReport, UsesTheStartOfTheVisitWhenTheInfoFileCannotBeReadNow) {
 
 TEST_F(TradeReport, ReadsTheFileWhenItCanAndTheReadersFallbacksWithoutAStart) {
   // With the file readable its lines win over what the start recorded.
-  visit_state().start = {true, 9, "Max", 1};
+  start_visit(true, {true, 9, "Max", 1});
   buy_agility(4850);
   EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 715u);
   EXPECT_FALSE(file_exists(host.file("NOTE.9")));
 
   // Nothing recorded and nothing readable: the readers' own fallbacks.
-  reset_visit_state();
-  visit_state().host_dir = host.path();
+  start_visit(true);
   std::remove(host.file("INFO.0").c_str());
   CapturedKit own("k");
   buy_agility(4850);
@@ -124,14 +123,13 @@ TEST_F(TradeReport, NoteNumberIsTheLow16BitsOfLineOne) {
   std::string info = standard_info("Rex", "5000");
   info.replace(0, 1, "70000");
   write_file(host.file("INFO.0"), info);
+  start_visit();
   buy_agility(4850);
   EXPECT_EQ(read_file(host.file("NOTE.4464")).size(), 715u);
 }
 
 TEST_F(TradeReport, AMissingNoteFolderIsShownAndTheScreenPartFollows) {
-  visit_state().news_enabled = 0;
-  visit_state().host_dir = host.file("gone/");
-  visit_state().start = {true, 3, "Rex", 5000};
+  start_visit(false, {true, 3, "Rex", 5000}, host.file("gone/"));
   buy_agility(4850);
   const std::string shown = attr_trace(kit.output());
   EXPECT_EQ(shown.rfind("Can't open file: " + host.path() + "gone/NOTE.3.{12}---:", 0), 0u)
@@ -140,8 +138,8 @@ TEST_F(TradeReport, AMissingNoteFolderIsShownAndTheScreenPartFollows) {
 }
 
 TEST_F(TradeReport, ACountAboveOneGivesThePluralAndTheSignedCount) {
-  visit_state().bones_in_paw = 5100;
-  report_trade(6, 2, 0, "`0 sold");
+  start_visit();
+  reporter->report(kLiverSnack, 2, TradeDirection::GivesUp, "`0 sold", 5100);
   const std::string notes = read_file(host.file("NOTE.3"));
   ASSERT_EQ(notes.size(), 715u);
   EXPECT_EQ(notes, expected_note_record("`L-2", "`G100", kFirstHeading,
@@ -161,27 +159,23 @@ TEST(ChangeCode, EveryKindGainedAndGivenUp) {
       {16, "`c3", "`c-3"}, {17, "`;3", "`;-3"}, {18, "`J3", "`J-3"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(make_change_code(c.kind, 3, 1), c.gained) << c.kind;
-    EXPECT_EQ(make_change_code(c.kind, 3, 0), c.given_up) << c.kind;
+    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::Gains), c.gained) << c.kind;
+    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::GivesUp), c.given_up) << c.kind;
   }
-  // Any direction but 0 gains; a negative count keeps its sign as the host reads it.
-  EXPECT_EQ(make_change_code(0, 2, -1), "`a2");
-  EXPECT_EQ(make_change_code(0, -2, 0), "`a2");
-  EXPECT_EQ(make_change_code(11, 1, 1), "`I1");
-  EXPECT_EQ(make_change_code(11, 7, 0), "`I1");
-  EXPECT_EQ(make_change_code(2, -2147483647 - 1, 0), "`G-2147483648");
+  // A negative count keeps its sign as the host reads it.
+  EXPECT_EQ(make_change_code(0, -2, TradeDirection::GivesUp), "`a2");
+  EXPECT_EQ(make_change_code(11, 1, TradeDirection::Gains), "`I1");
+  EXPECT_EQ(make_change_code(11, 7, TradeDirection::GivesUp), "`I1");
+  EXPECT_EQ(make_change_code(2, -2147483647 - 1, TradeDirection::GivesUp), "`G-2147483648");
 }
 
-TEST(NoteHeading, NewsFlashOnceThenTwoBackticks) {
-  reset_visit_state();
-  CapturedKit kit;
-  EXPECT_EQ(note_heading(), "Scruffy's VEDIDAD AZER`%: NEWS FLASH!");
-  EXPECT_TRUE(visit_state().note_heading_given);
-  EXPECT_EQ(note_heading(), "``");
-  EXPECT_EQ(note_heading(), "``");
-  reset_visit_state();
-  EXPECT_EQ(note_heading(), "Scruffy's VEDIDAD AZER`%: NEWS FLASH!");
-  reset_visit_state();
+TEST(NoteHeading, NewsFlashOnceAVisitThenTwoBackticks) {
+  TradeReporter first({"/nowhere/", 0}, {}, false, program_title());
+  EXPECT_EQ(first.take_heading(), "Scruffy's VEDIDAD AZER`%: NEWS FLASH!");
+  EXPECT_EQ(first.take_heading(), "``");
+  EXPECT_EQ(first.take_heading(), "``");
+  TradeReporter next_visit({"/nowhere/", 0}, {}, false, program_title());
+  EXPECT_EQ(next_visit.take_heading(), "Scruffy's VEDIDAD AZER`%: NEWS FLASH!");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
+#include "term/colour_text.h"
 
 namespace kram {
 namespace {
@@ -105,16 +106,16 @@ TEST_F(ScaledPrice, EveryBasePriceAtMultipliersOneTwoZeroAndAThousand) {
   for (std::int32_t multiplier : {1, 2, 0, 1000}) {
     write_info({{2, std::to_string(multiplier)}});
     for (std::int32_t base : bases) {
-      EXPECT_EQ(scaled_price(base), base * multiplier) << base << " x " << multiplier;
+      EXPECT_EQ(scaled_price(files_, base), base * multiplier) << base << " x " << multiplier;
     }
   }
   write_info({{2, "1000"}});
-  EXPECT_EQ(scaled_price(1350), 1350000);
+  EXPECT_EQ(scaled_price(files_, 1350), 1350000);
 }
 
 TEST_F(ScaledPrice, UnreadableFactorGivesZero) {
   remove_info();
-  EXPECT_EQ(scaled_price(1650), 0);
+  EXPECT_EQ(scaled_price(files_, 1650), 0);
 }
 
 TEST_F(ScaledPrice, ProductOutsideThirtyTwoBitsStopsAtTheNearestEnd) {
@@ -130,7 +131,7 @@ TEST_F(ScaledPrice, ProductOutsideThirtyTwoBitsStopsAtTheNearestEnd) {
                {"2000000", -1350, std::numeric_limits<std::int32_t>::min()}};
   for (const Case& c : cases) {
     write_info({{2, c.factor}});
-    EXPECT_EQ(scaled_price(c.base), c.price) << c.factor << " x " << c.base;
+    EXPECT_EQ(scaled_price(files_, c.base), c.price) << c.factor << " x " << c.base;
   }
 }
 
@@ -138,7 +139,7 @@ using ItemRow = ShopTest;
 
 TEST_F(ItemRow, RowOfAAtMultiplierOne) {
   CapturedKit kit;
-  show_item_row("A", 0, 1, 150, kForSale);
+  show_item_row(files_, "A", 0, 1, 150, kForSale);
   const std::string expected = Trace()
                                    .blanks(8)
                                    .key_label("A")
@@ -157,7 +158,7 @@ TEST_F(ItemRow, RowOfAAtMultiplierOne) {
 TEST_F(ItemRow, WantedRowShowsHalfThePriceAndCountOnlyDecidesThePlural) {
   write_info({{2, "2"}});
   CapturedKit kit;
-  show_item_row("I", 17, 2, 1350, kWanted);
+  show_item_row(files_, "I", 17, 2, 1350, kWanted);
   EXPECT_EQ(attr_trace(kit.output()), Trace().item_row('I', " max hit points", "1,350").str());
 }
 
@@ -187,7 +188,7 @@ TEST_F(ItemRow, LastDigitStandsInColumn56WhateverTheWidth) {
     for (const Case& c : cases) {
       write_info({{2, c.factor}});
       CapturedKit kit;
-      show_item_row("B", kind, 2, 1, kForSale);
+      show_item_row(files_, "B", kind, 2, 1, kForSale);
       Screen screen;
       screen.feed(kit.output());
       const std::string row = screen.text(0);
@@ -218,12 +219,12 @@ TEST_F(JumpFlag, LineThirtyNineCountsOnlyAboveVersion201InSinglePrecision) {
                {"2.0100003", "1", true, 1}, {"junk", "1", false, 0}};
   for (const Case& c : cases) {
     write_info({{38, c.version}, {39, c.line39}});
-    EXPECT_EQ(host_version_above_201(), c.above) << c.version;
-    EXPECT_EQ(jump_flag(), c.flag) << c.version;
+    EXPECT_EQ(host_version_above_201(files_), c.above) << c.version;
+    EXPECT_EQ(jump_flag(files_), c.flag) << c.version;
   }
   remove_info();
-  EXPECT_FALSE(host_version_above_201());
-  EXPECT_EQ(jump_flag(), 0);
+  EXPECT_FALSE(host_version_above_201(files_));
+  EXPECT_EQ(jump_flag(files_), 0);
 }
 
 }  // namespace

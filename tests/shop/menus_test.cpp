@@ -1,11 +1,11 @@
-#include "shop/menus.h"
+#include "shop/shop.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "shop/shop.h"
 #include "shop/shop_fixture.h"
-#include "shop/trade_rules.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
 
@@ -101,8 +101,9 @@ class MenuTest : public ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
-    visit_state().bones_in_paw = 5000;
+    standing_.bones = 5000;
     phrases_ = seed_phrases(kSeed, 12);
+    random_ = RandomGenerator{kSeed};
   }
   const std::string& phrase(int draw) const { return phrases_[static_cast<std::size_t>(draw)]; }
 
@@ -123,9 +124,9 @@ using StreetMenu = MenuTest;
 TEST_F(StreetMenu, UnusedKeysRedrawAndReturnOrQuitLeaveWithR) {
   for (const char* keys : {"zR", "\x1br", " Q", "xq"}) {
     SCOPED_TRACE(keys);
-    random_seed(kSeed);
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit(keys);
-    street_menu();
+    trading_post().street_menu();
     Trace t;
     street(t, phrase(0)).ends(1);
     street(t, phrase(1)).choice_echo("R");
@@ -134,12 +135,12 @@ TEST_F(StreetMenu, UnusedKeysRedrawAndReturnOrQuitLeaveWithR) {
 }
 
 TEST_F(StreetMenu, EnterOrTGoesIntoTheShopAndLeavesWhenItCloses) {
-  visit_state().bones_in_paw = 1234567;
+  standing_.bones = 1234567;
   for (const char* keys : {"\rQ", "\nq", "TQ", "tq"}) {
     SCOPED_TRACE(static_cast<int>(keys[0]));
-    random_seed(kSeed);
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit(keys);
-    street_menu();
+    trading_post().street_menu();
     Trace t;
     street(t, phrase(0), "1,234,567").choice_echo("T");
     shop(t, phrase(1), "1,234,567").choice_echo("Q");
@@ -151,7 +152,7 @@ using ShopMenu = MenuTest;
 
 TEST_F(ShopMenu, EnterAndUnusedKeysRedrawAndQQuits) {
   CapturedKit kit("\r\nxTq");
-  shop_menu();
+  trading_post().shop_menu();
   Trace t;
   for (int draw = 0; draw < 4; ++draw) shop(t, phrase(draw)).ends(1);
   shop(t, phrase(4)).choice_echo("Q");
@@ -161,7 +162,7 @@ TEST_F(ShopMenu, EnterAndUnusedKeysRedrawAndQQuits) {
 TEST_F(ShopMenu, BOpensTheSaleListAndSTheWantedListThenTheShopAgain) {
   write_info({{3, "1"}});
   CapturedKit kit("bqSQQ");
-  shop_menu();
+  trading_post().shop_menu();
   Trace t;
   shop(t, phrase(0)).choice_echo("B");
   item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
@@ -173,7 +174,7 @@ TEST_F(ShopMenu, BOpensTheSaleListAndSTheWantedListThenTheShopAgain) {
 
 TEST_F(ShopMenu, ShowsTheBonesAfterATrade) {
   CapturedKit kit("Bakq");  // the extra key answers the trade report's key wait
-  shop_menu();
+  trading_post().shop_menu();
   Screen screen;
   screen.feed(kit.output());
   const int second = screen.find_row("BONES IN PAW: 4,850");
@@ -205,9 +206,9 @@ TEST_F(ItemList, RowsShownAndFillerLineEndsKeepTheHeight) {
     SCOPED_TRACE(std::string(c.line3) + " " + c.version + " " + c.line39 + " mode " +
                  std::to_string(c.mode));
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
-    random_seed(kSeed);
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit("Q");
-    item_list(c.mode);
+    trading_post().item_list(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -227,10 +228,10 @@ TEST_F(ItemList, RowsShownAndFillerLineEndsKeepTheHeight) {
 TEST_F(ItemList, UnusedKeysRedrawTheListOnly) {
   for (const char* key : {"K", "p", "R", "w", "\r", "Z", "1"}) {
     SCOPED_TRACE(key);
-    random_seed(kSeed);
+    random_ = RandomGenerator{kSeed};
     write_info({{3, "1"}});
     CapturedKit kit(std::string(key) + "q");
-    item_list(kForSale);
+    trading_post().item_list(kForSale);
     Trace t;
     item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1);
     item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
@@ -257,27 +258,27 @@ TEST_F(ItemList, KeysThatReturnWithoutATrade) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
-    random_seed(kSeed);
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, c.key));
-    item_list(c.mode);
+    trading_post().item_list(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
-    EXPECT_EQ(visit_state().bones_in_paw, 5000);
-    EXPECT_EQ(visit_state().purchases_this_visit, 0);
-    EXPECT_EQ(visit_state().sales_this_visit, 0);
+    EXPECT_EQ(standing_.bones, 5000);
+    EXPECT_EQ(standing_.purchases, 0);
+    EXPECT_EQ(standing_.sales, 0);
   }
 }
 
 TEST_F(ItemList, JumpBeforeVersion202ShowsMessageNine) {
   write_info({{38, "2.01"}, {39, "0"}});
   CapturedKit kit("Jk");
-  item_list(kForSale);
+  trading_post().item_list(kForSale);
   Trace t;
   item_list_screen(t, kForSale, {true, false, 4}, phrase(0)).ends(1).message_box(kMessage9);
   EXPECT_EQ(attr_trace(kit.output()), t.str());
-  EXPECT_EQ(visit_state().bones_in_paw, 5000);
-  EXPECT_EQ(visit_state().purchases_this_visit, 0);
+  EXPECT_EQ(standing_.bones, 5000);
+  EXPECT_EQ(standing_.purchases, 0);
 }
 
 TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
@@ -289,12 +290,12 @@ TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
       {"ak", 4850, 0}, {"bk", 4700, 1}, {"Ik", 3650, 8}, {"Jk", 3900, -1}, {"xk", 4000, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    reset_visit_state();
+    new_visit();
     SetUp();
     write_info({{3, "1"}, {26, "0"}});
-    random_seed(kSeed);
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit(c.keys);
-    item_list(kForSale);
+    trading_post().item_list(kForSale);
     Trace t;
     item_list_screen(t, kForSale, kFullSaleList, phrase(0));
     const std::string list = attr_trace(kit.output()).substr(0, t.str().size());
@@ -307,11 +308,11 @@ TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
     if (after.size() > 4) {
       EXPECT_NE(after[4], '\n');
     }
-    EXPECT_EQ(visit_state().bones_in_paw, c.bones_after);
-    EXPECT_EQ(visit_state().purchases_this_visit, 1);
+    EXPECT_EQ(standing_.bones, c.bones_after);
+    EXPECT_EQ(standing_.purchases, 1);
     std::array<std::int16_t, 9> held{};
     if (c.slot >= 0) held[static_cast<std::size_t>(c.slot)] = 1;
-    EXPECT_EQ(visit_state().holdings, held);
+    EXPECT_EQ(standing_.holdings, held);
   }
 }
 
@@ -319,51 +320,51 @@ TEST_F(ItemList, SecondPurchaseOfAnyKindIsTooGreedy) {
   write_info({{3, "1"}});
   for (char key : {'A', 'I', 'J', 'X'}) {
     SCOPED_TRACE(key);
-    visit_state().purchases_this_visit = 1;
-    random_seed(kSeed);
+    standing_.purchases = 1;
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, key) + "k");
-    item_list(kForSale);
+    trading_post().item_list(kForSale);
     Trace t;
     item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1).message_box(kMessage3);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
-    EXPECT_EQ(visit_state().bones_in_paw, 5000);
+    EXPECT_EQ(standing_.bones, 5000);
   }
 }
 
 TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
   write_info({{3, "1"}});
-  visit_state().bones_in_paw = 149;
+  standing_.bones = 149;
   {
     CapturedKit kit("Ak");
-    item_list(kForSale);
+    trading_post().item_list(kForSale);
     Trace t;
     item_list_screen(t, kForSale, kFullSaleList, phrase(0));
     t.ends(1).message_box(kMessage4);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   {
-    random_seed(kSeed);
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit("Ak");
-    item_list(kWanted);
+    trading_post().item_list(kWanted);
     Trace t;
     item_list_screen(t, kWanted, kWantedList, phrase(0)).message_box(kMessage6);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
-  EXPECT_EQ(visit_state().bones_in_paw, 149);
+  EXPECT_EQ(standing_.bones, 149);
 }
 
 TEST_F(ItemList, SaleFromTheWantedList) {
-  visit_state().holdings[5] = 2;  // alley fights
+  standing_.holdings[5] = 2;  // alley fights
   CapturedKit kit("fk");
-  item_list(kWanted);
+  trading_post().item_list(kWanted);
   Trace t;
   item_list_screen(t, kWanted, kWantedList, phrase(0));
   EXPECT_EQ(attr_trace(kit.output()).substr(0, t.str().size()), t.str());
   std::string after = kit.output().substr(kit.output().rfind('.') + 1);
   EXPECT_EQ(after.substr(0, 2), "\n\r");
-  EXPECT_EQ(visit_state().bones_in_paw, 5450);
-  EXPECT_EQ(visit_state().holdings[5], 1);
-  EXPECT_EQ(visit_state().sales_this_visit, 1);
+  EXPECT_EQ(standing_.bones, 5450);
+  EXPECT_EQ(standing_.holdings[5], 1);
+  EXPECT_EQ(standing_.sales, 1);
 }
 
 using NagPrompt = ShopTest;
@@ -371,11 +372,11 @@ using NagPrompt = ShopTest;
 TEST_F(NagPrompt, EveryPhraseInTableOrderThenTheName) {
   std::set<std::string> seen;
   for (std::uint32_t seed = 1; seed < 400 && seen.size() < 12; ++seed) {
-    random_seed(seed);
-    const int pick = random_pick(12);
-    random_seed(seed);
+    RandomGenerator next{seed};
+    const int pick = random_pick(next, 12);
+    random_ = RandomGenerator{seed};
     CapturedKit kit;
-    nag_prompt();
+    trading_post().nag_prompt();
     const std::string& phrase = testing::nag_phrases()[static_cast<std::size_t>(pick - 1)];
     EXPECT_EQ(attr_trace(kit.output()), Trace().nag(phrase).str()) << seed;
     seen.insert(phrase);
@@ -387,17 +388,18 @@ TEST_F(NagPrompt, NameColourCodesTakeEffectAndAnUnreadableFileShowsZero) {
   write_info({{4, "`%Rex`0 the `@Red  "}});
   const std::string phrase = seed_phrases(kSeed, 1)[0];
   {
+    random_ = RandomGenerator{kSeed};
     CapturedKit kit;
-    nag_prompt();
+    trading_post().nag_prompt();
     Trace t;
     t.colour(14).text(phrase).colour(12).text(" ").colour(15).text("Rex");
     t.colour(10).text(" the ").colour(12).text("Red").colour(14).text(".");
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   remove_info();
-  random_seed(kSeed);
+  random_ = RandomGenerator{kSeed};
   CapturedKit kit;
-  nag_prompt();
+  trading_post().nag_prompt();
   EXPECT_EQ(attr_trace(kit.output()), Trace().nag(phrase, "0").str());
 }
 

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/trade_report.h"
+#include "shop/shop.h"
 #include "support/temp_dir.h"
 #include "term/text_util.h"
-#include "visit/visit_state.h"
+#include "visit/program_title.h"
 
 namespace kram::testing {
 
@@ -32,12 +35,16 @@ inline std::string info_lines(const std::map<int, std::string>& lines) {
 class ShopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_visit_state();
-    visit_state().host_dir = host_.path();
-    visit_state().node_number = 0;
+    new_visit();
     write_info({});
   }
-  void TearDown() override { reset_visit_state(); }
+  // What a new visit starts with: no trades, nothing held, no bones, a fresh report heading.
+  void new_visit() {
+    standing_ = ShopStanding{};
+    reporter_.emplace(files_, PlayerStanding{}, true, program_title());
+    shop_.emplace(standing_, files_, *reporter_, random_);
+  }
+  Shop& trading_post() { return *shop_; }
 
   void write_info(const std::map<int, std::string>& lines) {
     write_file(host_.file("INFO.0"), info_lines(lines));
@@ -47,6 +54,13 @@ class ShopTest : public ::testing::Test {
 
  private:
   TempDir host_;
+
+ protected:
+  HostFiles files_{host_.path(), 0};
+  ShopStanding standing_;
+  RandomGenerator random_;
+  std::optional<TradeReporter> reporter_;
+  std::optional<Shop> shop_;
 };
 
 // The twelve nagging phrases, in their table order.
@@ -70,10 +84,9 @@ inline const std::vector<std::string>& nag_phrases() {
 // Seeds the generator and tells which phrases the next draws will pick, so a test can write
 // out screens that end in the nagging prompt.
 inline std::vector<std::string> seed_phrases(std::uint32_t seed, int draws) {
-  random_seed(seed);
+  RandomGenerator generator{seed};
   std::vector<std::string> out;
-  for (int i = 0; i < draws; ++i) out.push_back(nag_phrases()[random_pick(12) - 1]);
-  random_seed(seed);
+  for (int i = 0; i < draws; ++i) out.push_back(nag_phrases()[random_pick(generator, 12) - 1]);
   return out;
 }
 

@@ -1,16 +1,16 @@
-#include "shop/trade_rules.h"
+#include "shop/shop.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
 
+#include "doorkit/kit.h"
 #include "host/note_record.h"
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
-#include "doorkit/kit.h"
 
 namespace kram {
 namespace {
@@ -45,9 +45,8 @@ struct Standing {
   std::array<std::int16_t, 9> holdings;
   bool operator==(const Standing&) const = default;
 };
-Standing standing() {
-  const VisitState& v = visit_state();
-  return {v.bones_in_paw, v.purchases_this_visit, v.sales_this_visit, v.holdings};
+Standing standing_of(const ShopStanding& v) {
+  return {v.bones, v.purchases, v.sales, v.holdings};
 }
 
 // A completed trade shows its line ends and then the report, which begins with its own
@@ -63,16 +62,16 @@ void expect_line_ends_then_report(const std::string& out, int line_ends) {
 
 TEST(Messages, NineFixedTextsOfFiftyCharacters) {
   for (int number = 1; number <= 9; ++number) {
-    EXPECT_EQ(message_text(number), kMessages[number - 1]);
-    EXPECT_EQ(message_text(number).size(), 50u) << number;
+    EXPECT_EQ(message_text(static_cast<Message>(number)), kMessages[number - 1]);
+    EXPECT_EQ(message_text(static_cast<Message>(number)).size(), 50u) << number;
   }
-  EXPECT_TRUE(message_text(0).empty());
-  EXPECT_TRUE(message_text(10).empty());
+  EXPECT_TRUE(message_text(static_cast<Message>(0)).empty());
+  EXPECT_TRUE(message_text(static_cast<Message>(10)).empty());
 }
 
 TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
   CapturedKit kit("k");
-  show_message(4);
+  show_message(static_cast<Message>(4));
   EXPECT_EQ(attr_trace(kit.output()), box(4));
 
   Screen screen;
@@ -93,7 +92,7 @@ TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
 
 TEST(MessageBox, WaitsForExactlyOneKey) {
   CapturedKit kit("kz");
-  show_message(9);
+  show_message(static_cast<Message>(9));
   EXPECT_EQ(kit_get_key(true), 'z');
 }
 
@@ -128,35 +127,35 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset_visit_state();
+    new_visit();
     SetUp();
     write_info({{26, c.heat}});
-    VisitState& v = visit_state();
-    v.bones_in_paw = c.bones;
-    v.purchases_this_visit = c.purchases;
+    ShopStanding& v = standing_;
+    v.bones = c.bones;
+    v.purchases = c.purchases;
     v.holdings = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    const Standing before = standing();
+    const Standing before = standing_of(standing_);
     CapturedKit kit("kk");
-    const bool done = buy_item(c.price, c.kind);
+    const bool done = trading_post().buy_item(c.price, c.kind);
     EXPECT_EQ(done, c.message == 0);
-    EXPECT_EQ(v.bones_in_paw, c.bones_after);
+    EXPECT_EQ(v.bones, c.bones_after);
     if (c.message != 0) {
       EXPECT_EQ(attr_trace(kit.output()), box(c.message));
-      EXPECT_EQ(standing(), before);
+      EXPECT_EQ(standing_of(standing_), before);
     } else {
       expect_line_ends_then_report(kit.output(), 1);
-      EXPECT_EQ(v.purchases_this_visit, c.purchases + 1);
+      EXPECT_EQ(v.purchases, c.purchases + 1);
       EXPECT_EQ(v.holdings, before.holdings);  // the trade step owns the held counts
     }
   }
 }
 
 TEST_F(BuyItem, UnreadableHeatStateAllowsThePurchase) {
-  visit_state().bones_in_paw = 1000;
+  standing_.bones = 1000;
   remove_info();
   CapturedKit kit("kk");
-  EXPECT_TRUE(buy_item(1000, kInHeat));
-  EXPECT_EQ(visit_state().bones_in_paw, 0);
+  EXPECT_TRUE(trading_post().buy_item(1000, kInHeat));
+  EXPECT_EQ(standing_.bones, 0);
 }
 
 using SellItem = ShopTest;
@@ -175,21 +174,21 @@ TEST_F(SellItem, OneSalePerVisitAndBonesStopAtTheTop) {
                {kMaxBones - 675, 0, 675, true, kMaxBones}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bones);
-    reset_visit_state();
+    new_visit();
     SetUp();
-    VisitState& v = visit_state();
-    v.bones_in_paw = c.bones;
-    v.sales_this_visit = c.sales;
-    const Standing before = standing();
+    ShopStanding& v = standing_;
+    v.bones = c.bones;
+    v.sales = c.sales;
+    const Standing before = standing_of(standing_);
     CapturedKit kit("kk");
-    EXPECT_EQ(sell_item(c.amount, 0), c.done);
-    EXPECT_EQ(v.bones_in_paw, c.bones_after);
+    EXPECT_EQ(trading_post().sell_item(c.amount, 0), c.done);
+    EXPECT_EQ(v.bones, c.bones_after);
     if (c.done) {
       expect_line_ends_then_report(kit.output(), 1);
-      EXPECT_EQ(v.sales_this_visit, 1);
+      EXPECT_EQ(v.sales, 1);
     } else {
       EXPECT_EQ(attr_trace(kit.output()), box(5));
-      EXPECT_EQ(standing(), before);
+      EXPECT_EQ(standing_of(standing_), before);
     }
   }
 }
@@ -197,57 +196,57 @@ TEST_F(SellItem, OneSalePerVisitAndBonesStopAtTheTop) {
 using TradeItem = ShopTest;
 
 TEST_F(TradeItem, HeldCountCheckComesBeforeTheSaleLimit) {
-  VisitState& v = visit_state();
-  v.bones_in_paw = 500;
-  v.sales_this_visit = 1;
-  const Standing before = standing();
+  ShopStanding& v = standing_;
+  v.bones = 500;
+  v.sales = 1;
+  const Standing before = standing_of(standing_);
   {
     CapturedKit kit("k");
-    trade_item(kWanted, 150, 0);  // holds no agility points
+    trading_post().trade_item(kWanted, 150, 0);  // holds no agility points
     EXPECT_EQ(attr_trace(kit.output()), box(6));
   }
   v.holdings[0] = 1;
-  const Standing holding = standing();
+  const Standing holding = standing_of(standing_);
   {
     CapturedKit kit("k");
-    trade_item(kWanted, 150, 0);
+    trading_post().trade_item(kWanted, 150, 0);
     EXPECT_EQ(attr_trace(kit.output()), box(5));
   }
-  EXPECT_EQ(standing(), holding);
-  EXPECT_EQ(before.bones, v.bones_in_paw);
+  EXPECT_EQ(standing_of(standing_), holding);
+  EXPECT_EQ(before.bones, v.bones);
 }
 
 TEST_F(TradeItem, SaleAtMultiplierTwoPaysHalfTheListPriceTwice) {
   write_info({{2, "2"}});
-  VisitState& v = visit_state();
-  v.bones_in_paw = 10;
+  ShopStanding& v = standing_;
+  v.bones = 10;
   v.holdings[0] = 3;
   CapturedKit kit("kk");
-  trade_item(kWanted, 150, 0);
-  EXPECT_EQ(v.bones_in_paw, 160);
+  trading_post().trade_item(kWanted, 150, 0);
+  EXPECT_EQ(v.bones, 160);
   EXPECT_EQ(v.holdings[0], 2);
-  EXPECT_EQ(v.sales_this_visit, 1);
+  EXPECT_EQ(v.sales, 1);
   expect_line_ends_then_report(kit.output(), 1);
 }
 
 TEST_F(TradeItem, APupBoughtCanBeSoldInTheSameVisit) {
-  VisitState& v = visit_state();
-  v.bones_in_paw = 1000;
+  ShopStanding& v = standing_;
+  v.bones = 1000;
   {
     CapturedKit kit("kk");
-    trade_item(kForSale, 450, 7);
+    trading_post().trade_item(kForSale, 450, 7);
     expect_line_ends_then_report(kit.output(), 2);
   }
   EXPECT_EQ(v.holdings[2], 1);
-  EXPECT_EQ(v.bones_in_paw, 550);
+  EXPECT_EQ(v.bones, 550);
   {
     CapturedKit kit("kk");
-    trade_item(kWanted, 450, 7);
+    trading_post().trade_item(kWanted, 450, 7);
   }
   EXPECT_EQ(v.holdings[2], 0);
-  EXPECT_EQ(v.bones_in_paw, 775);
-  EXPECT_EQ(v.purchases_this_visit, 1);
-  EXPECT_EQ(v.sales_this_visit, 1);
+  EXPECT_EQ(v.bones, 775);
+  EXPECT_EQ(v.purchases, 1);
+  EXPECT_EQ(v.sales, 1);
 }
 
 TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
@@ -258,48 +257,48 @@ TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
   } cases[] = {{100, 0, 4}, {5000, 1, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    reset_visit_state();
+    new_visit();
     SetUp();
-    VisitState& v = visit_state();
-    v.bones_in_paw = c.bones;
-    v.purchases_this_visit = c.purchases;
-    const Standing before = standing();
+    ShopStanding& v = standing_;
+    v.bones = c.bones;
+    v.purchases = c.purchases;
+    const Standing before = standing_of(standing_);
     {
       CapturedKit kit("k");
-      trade_item(kForSale, 1200, 16);  // hit point
+      trading_post().trade_item(kForSale, 1200, 16);  // hit point
       // The trade step's line end, then the box.
       EXPECT_EQ(attr_trace(kit.output()), "\n\r" + box(c.message));
     }
-    EXPECT_EQ(standing(), before);
+    EXPECT_EQ(standing_of(standing_), before);
     {
       CapturedKit kit("k");
-      trade_item(kWanted, 1200, 16);
+      trading_post().trade_item(kWanted, 1200, 16);
       EXPECT_EQ(attr_trace(kit.output()), box(6));
     }
-    EXPECT_EQ(standing(), before);
+    EXPECT_EQ(standing_of(standing_), before);
   }
 }
 
 TEST_F(TradeItem, EveryListedHeldKindMovesItsOwnSlot) {
   const ItemKind kinds[] = {0, 6, 7, 12, 13, 14, 15, 16, 17};
   for (std::size_t slot = 0; slot < 9; ++slot) {
-    reset_visit_state();
+    new_visit();
     SetUp();
-    VisitState& v = visit_state();
-    v.bones_in_paw = 100000;
+    ShopStanding& v = standing_;
+    v.bones = 100000;
     {
       CapturedKit kit("kk");
-      trade_item(kForSale, 150, kinds[slot]);
+      trading_post().trade_item(kForSale, 150, kinds[slot]);
     }
     std::array<std::int16_t, 9> expected{};
     expected[slot] = 1;
     EXPECT_EQ(v.holdings, expected) << kinds[slot];
     {
       CapturedKit kit("kk");
-      trade_item(kWanted, 150, kinds[slot]);
+      trading_post().trade_item(kWanted, 150, kinds[slot]);
     }
     EXPECT_EQ(v.holdings, (std::array<std::int16_t, 9>{})) << kinds[slot];
-    EXPECT_EQ(v.bones_in_paw, 100000 - 150 + 75);
+    EXPECT_EQ(v.bones, 100000 - 150 + 75);
   }
 }
 
@@ -316,13 +315,13 @@ std::vector<NoteRecord> notes(const TempDir& host) {
 
 TEST_F(TradeItem, ReportSeesTheBonesAfterEachTrade) {
   write_info({{7, "5000"}});
-  VisitState& v = visit_state();
-  v.bones_in_paw = 5000;
+  ShopStanding& v = standing_;
+  v.bones = 5000;
   v.holdings[1] = 1;
   {
     CapturedKit kit("kk");
-    trade_item(kForSale, 150, 0);
-    trade_item(kWanted, 300, 6);
+    trading_post().trade_item(kForSale, 150, 0);
+    trading_post().trade_item(kWanted, 300, 6);
   }
   const auto written = notes(host());
   ASSERT_EQ(written.size(), 2u);
@@ -334,14 +333,14 @@ TEST_F(TradeItem, ReportSeesTheBonesAfterEachTrade) {
 
 TEST_F(TradeItem, SaleThatWouldPassTheTopCapsTheBonesAndTheReportAgrees) {
   write_info({{7, "2147483000"}});
-  VisitState& v = visit_state();
-  v.bones_in_paw = 2147483000;
+  ShopStanding& v = standing_;
+  v.bones = 2147483000;
   v.holdings[8] = 1;
   {
     CapturedKit kit("k");
-    trade_item(kWanted, 1350, 17);  // pays 675
+    trading_post().trade_item(kWanted, 1350, 17);  // pays 675
   }
-  EXPECT_EQ(v.bones_in_paw, kMaxBones);
+  EXPECT_EQ(v.bones, kMaxBones);
   const auto written = notes(host());
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].bones_change, "`G647");

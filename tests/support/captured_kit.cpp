@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "doorkit/kit_runtime.h"
-#include "doorkit/kit_state.h"
 #include "doorkit/kit.h"
-#include "visit/visit_state.h"
+#include "doorkit/kit_testing.h"
+#include "visit/program_title.h"
 
 namespace kram::testing {
 
@@ -14,7 +13,7 @@ CapturedKit::CapturedKit(std::string keys, doorkit::TerminalKind kind, std::stri
   doorkit::set_exit_hook([](int code) { throw KitEnded{code}; });
   auto line = std::make_unique<doorkit::MemoryConnection>(std::move(keys));
   line_ = line.get();
-  doorkit::kit_settings().program_name = program_title();
+  kit_set_program_name(program_title());
   doorkit::start_for_test(std::move(line), kind, std::move(caller_name));
   kit_set_colour_delimiter('~');
 }

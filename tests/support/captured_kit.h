@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "doorkit/connection.h"
+#include "doorkit/kit_testing.h"
+#include "doorkit/memory_connection.h"
 #include "doorkit/terminal_encoder.h"
 
 namespace kram::testing {

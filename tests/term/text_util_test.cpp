@@ -4,8 +4,6 @@
 
 #include <set>
 
-#include "visit/visit_state.h"
-
 namespace kram {
 namespace {
 
@@ -24,18 +22,13 @@ TEST(TrimLineEnd, RemovesEveryMixOfCrLfAndBlanksOnly) {
 }
 
 TEST(RandomPick, FollowsTheGeneratorAndStaysInRange) {
-  reset_visit_state();
-  random_seed(1);
-  // The generator's first draws from state 1: (1*22695477+1)>>16 & 0x7fff, and so on.
-  std::uint32_t state = 1;
-  for (int i = 0; i < 5; ++i) {
-    state = state * 22695477u + 1u;
-    EXPECT_EQ(random_draw(), static_cast<int>((state >> 16) & 0x7fff));
-  }
-  for (int i = 0; i < 2000; ++i) EXPECT_EQ(random_pick(1), 1);
+  // The first draws of the generator seeded with 1, worked out by hand from its rule.
+  RandomGenerator generator{1};
+  for (int expected : {346, 130, 10982, 1090, 11656}) EXPECT_EQ(generator.draw(), expected);
+  for (int i = 0; i < 2000; ++i) EXPECT_EQ(random_pick(generator, 1), 1);
   std::set<int> seen;
   for (int i = 0; i < 20000; ++i) {
-    const int v = random_pick(12);
+    const int v = random_pick(generator, 12);
     ASSERT_GE(v, 1);
     ASSERT_LE(v, 12);
     seen.insert(v);
@@ -43,26 +36,34 @@ TEST(RandomPick, FollowsTheGeneratorAndStaysInRange) {
   EXPECT_EQ(seen.size(), 12u);
 }
 
+TEST(RandomPick, FollowsThePickRuleOnKnownDraws) {
+  // Seeded with 1 the draws are 346, 130, 10982, 1090, 11656: with count 12 (m = 11998) each
+  // v = draw + 1 falls in the thousand of its phrase.
+  RandomGenerator generator{1};
+  for (int expected : {1, 1, 11, 2, 12}) EXPECT_EQ(random_pick(generator, 12), expected);
+}
+
 TEST(RandomPick, MultiplesOfAThousandGiveTheCount) {
-  // Seed so that the first draw r has (r mod 11998) + 1 == 1000: search the seed space.
-  for (std::uint32_t seed = 0; seed < 65536; ++seed) {
-    std::uint32_t s = seed * 22695477u + 1u;
-    const int r = static_cast<int>((s >> 16) & 0x7fff);
-    if ((r % 11998) + 1 != 1000) continue;
-    reset_visit_state();
-    random_seed(seed);
-    EXPECT_EQ(random_pick(12), 12);
+  // A draw of 999 makes v = 1000, a multiple of 1000, which falls to the count: found by
+  // stepping the generator until it draws 999.
+  RandomGenerator generator{1};
+  for (int i = 0; i < 1000000; ++i) {
+    RandomGenerator before = generator;
+    if (generator.draw() != 999) continue;
+    RandomGenerator again = before;
+    EXPECT_EQ(random_pick(before, 12), 12);
+    EXPECT_EQ(random_pick(again, 5), 5);  // m = 4998: v = 1000 again
     return;
   }
-  GTEST_SKIP() << "no seed lands on a multiple of 1000";
+  FAIL() << "the generator never drew 999";
 }
 
 TEST(ReadLong, ReadsAsAtolDoes) {
   struct Case {
     const char* in;
     std::int32_t out;
-  } cases[] = {{"  42", 42},   {"-17x", -17}, {"+5", 5},  {"abc", 0}, {"", 0},
-               {"12abc", 12},  {"\t7", 7},    {"- 3", 0}, {"4294967297", 1}};
+  } cases[] = {{"  42", 42},  {"-17x", -17}, {"+5", 5},  {"abc", 0},       {"", 0},
+               {"12abc", 12}, {"\t7", 7},    {"- 3", 0}, {"4294967297", 1}};
   for (auto& c : cases) EXPECT_EQ(read_long(c.in), c.out) << c.in;
 }
 

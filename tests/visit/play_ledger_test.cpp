@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "doorkit/clock.h"
+#include "host/ledger_record.h"
 #include "host/shared_file.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -115,26 +115,23 @@ TEST(LedgerRecord, FindsTheFirstWholeRecordFromTheGivenOne) {
 class PlayLedgerFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_visit_state();
-    visit_state().ledger_path = dir_.file("KRAM.DAT");
     clock_.day_of_month = [] { return kToday; };
     doorkit::set_clock_for_test(&clock_);
   }
-  void TearDown() override {
-    doorkit::set_clock_for_test(nullptr);
-    reset_visit_state();
-  }
+  void TearDown() override { doorkit::set_clock_for_test(nullptr); }
+  // 0: the visit is allowed (and counted), 1: the day's visits are used up.
   int visit(const std::string& caller, int plays_per_day, int node) {
-    VisitState& v = visit_state();
-    v.plays_per_day = static_cast<std::int16_t>(plays_per_day);
-    v.node_number = static_cast<std::int16_t>(node);
     CapturedKit kit("", doorkit::TerminalKind::Ansi, caller);
     kit.stay_connected();
-    return check_play_ledger();
+    return check_play_ledger(ledger_path_, sharing_for_node(node), caller,
+                             static_cast<std::int16_t>(plays_per_day)) == LedgerVerdict::Allowed
+               ? 0
+               : 1;
   }
-  std::string ledger() const { return read_file(visit_state().ledger_path); }
+  std::string ledger() const { return read_file(ledger_path_); }
 
   TempDir dir_;
+  std::string ledger_path_ = dir_.file("KRAM.DAT");
   doorkit::ClockSource clock_;
 };
 
@@ -183,8 +180,8 @@ TEST_F(PlayLedgerFile, EdgeCasesLeaveTheExpectedBytes) {
   for (int node : {0, 2}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + " on node " + std::to_string(node));
-      std::remove(visit_state().ledger_path.c_str());
-      if (c.exists) write_file(visit_state().ledger_path, c.before);
+      std::remove(ledger_path_.c_str());
+      if (c.exists) write_file(ledger_path_, c.before);
       EXPECT_EQ(visit(c.caller, c.plays_per_day, node), c.result);
       EXPECT_EQ(ledger(), c.after);
     }
@@ -203,7 +200,7 @@ TEST_F(PlayLedgerFile, CountsEachVisitUpToTheLimitFromTheSecondOn) {
                {-1, {0, 1, 1, 1, 1}, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plays_per_day);
-    std::remove(visit_state().ledger_path.c_str());
+    std::remove(ledger_path_.c_str());
     std::vector<int> results;
     for (int i = 0; i < 5; ++i) results.push_back(visit("Tester", c.plays_per_day, 2));
     EXPECT_EQ(results, c.results);
@@ -212,10 +209,10 @@ TEST_F(PlayLedgerFile, CountsEachVisitUpToTheLimitFromTheSecondOn) {
 }
 
 TEST_F(PlayLedgerFile, AnUnopenableLedgerAllowsTheVisit) {
-  visit_state().ledger_path = dir_.file("no-such-folder/KRAM.DAT");
+  ledger_path_ = dir_.file("no-such-folder/KRAM.DAT");
   EXPECT_EQ(visit("Tester", 1, 0), 0);
   EXPECT_EQ(visit("Tester", 1, 2), 0);
-  EXPECT_FALSE(testing::file_exists(visit_state().ledger_path));
+  EXPECT_FALSE(testing::file_exists(ledger_path_));
 }
 
 // Starts a process that holds path exclusively (as another node) until the returned pipe's
@@ -231,8 +228,7 @@ Holder hold_elsewhere(const std::string& path) {
   if (pid == 0) {
     close(ready[0]);
     close(release[1]);
-    visit_state().node_number = 9;
-    std::optional<SharedFile> held = shared_open(path, "r+b");
+    std::optional<SharedFile> held = shared_open(path, "r+b", Sharing::Locked);
     const char answer = held ? 'y' : 'n';
     if (write(ready[1], &answer, 1) != 1) _exit(1);
     char c;
@@ -254,8 +250,8 @@ TEST_F(PlayLedgerFile, ALedgerHeldBeyondTheWaitAllowsTheVisitAndStaysUntouched) 
   std::int64_t seconds = 1000;
   clock_.seconds = [&seconds] { return seconds++; };
   const std::string before = rec("Tester", 15, 2);
-  write_file(visit_state().ledger_path, before);
-  const Holder holder = hold_elsewhere(visit_state().ledger_path);
+  write_file(ledger_path_, before);
+  const Holder holder = hold_elsewhere(ledger_path_);
   EXPECT_EQ(visit("Tester", 2, 3), 0);
   close(holder.release);
   int status = 0;
@@ -267,8 +263,8 @@ TEST_F(PlayLedgerFile, ALedgerLetGoJustAfterTheWaitKeepsTheDaysCounts) {
   // The holder lets go as soon as the first 20-second wait has run out: a restart attempted
   // then would empty the ledger and give every player of the day their visits back.
   const std::string before = rec("Somebody", 15, 2) + rec("Tester", 15, 1);
-  write_file(visit_state().ledger_path, before);
-  Holder holder = hold_elsewhere(visit_state().ledger_path);
+  write_file(ledger_path_, before);
+  Holder holder = hold_elsewhere(ledger_path_);
   std::int64_t seconds = 1000;
   clock_.seconds = [&] {
     if (seconds == 1022 && holder.release >= 0) {
@@ -298,8 +294,8 @@ TEST_F(PlayLedgerFile, NodesVisitingAtOnceEachKeepTheirRecord) {
       rec("Player 2", 14, 3) + rec("Somebody", 14, 1) + rec("Player 9", 14, 2);
   for (bool ledger_exists : {true, false}) {
     SCOPED_TRACE(ledger_exists ? "yesterday's ledger" : "no ledger");
-    std::remove(visit_state().ledger_path.c_str());
-    if (ledger_exists) write_file(visit_state().ledger_path, yesterday);
+    std::remove(ledger_path_.c_str());
+    if (ledger_exists) write_file(ledger_path_, yesterday);
     int barrier[2];
     ASSERT_EQ(pipe(barrier), 0);
     std::vector<pid_t> children;
@@ -311,15 +307,16 @@ TEST_F(PlayLedgerFile, NodesVisitingAtOnceEachKeepTheirRecord) {
         int code = 90;
         try {
           const int node = i + 2;
-          VisitState& v = visit_state();
-          v.node_number = static_cast<std::int16_t>(node);
-          v.plays_per_day = 1;
-          CapturedKit kit("", doorkit::TerminalKind::Ansi, "Player " + std::to_string(node));
+          const std::string name = "Player " + std::to_string(node);
+          CapturedKit kit("", doorkit::TerminalKind::Ansi, name);
           kit.stay_connected();
           char c;
           while (read(barrier[0], &c, 1) > 0) {
           }
-          code = check_play_ledger();
+          code = check_play_ledger(ledger_path_, sharing_for_node(node), name, 1) ==
+                         LedgerVerdict::Allowed
+                     ? 0
+                     : 1;
         } catch (...) {
           code = 91;
         }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -86,43 +85,41 @@ TEST(StoreConfig, LinesAreCutAt125CharactersWithTheLineEnd) {
 
 class ReadStoreConfig : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_visit_state();
-    visit_state().program_dir = dir.path();
-  }
-  void TearDown() override { reset_visit_state(); }
+  std::optional<StoreConfig> read() { return read_store_config(dir.path(), Sharing::Plain); }
   TempDir dir;
 };
 
 TEST_F(ReadStoreConfig, SetsTheVisitStateFromTheFile) {
   write_file(dir.file("KRAM.CFG"), "/bbs/knl/  \r\n3\r\n0\r\n");
-  EXPECT_EQ(read_store_config(), 0);
-  EXPECT_EQ(visit_state().host_dir, "/bbs/knl/");
-  EXPECT_EQ(visit_state().plays_per_day, 3);
-  EXPECT_EQ(visit_state().news_enabled, 0);
+  const auto config = read();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->host_dir, "/bbs/knl/");
+  EXPECT_EQ(config->plays_per_day, 3);
+  EXPECT_EQ(config->news_enabled, 0);
 }
 
 TEST_F(ReadStoreConfig, MissingLinesTakeTheirDefaults) {
   write_file(dir.file("KRAM.CFG"), "/bbs/knl/\r\n");
-  EXPECT_EQ(read_store_config(), 0);
-  EXPECT_EQ(visit_state().host_dir, "/bbs/knl/");
-  EXPECT_EQ(visit_state().plays_per_day, 1);
-  EXPECT_EQ(visit_state().news_enabled, 1);
+  const auto config = read();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->host_dir, "/bbs/knl/");
+  EXPECT_EQ(config->plays_per_day, 1);
+  EXPECT_EQ(config->news_enabled, 1);
 }
 
 TEST_F(ReadStoreConfig, LongLinesCutAsTheStreamReadsThem) {
   write_file(dir.file("KRAM.CFG"), std::string(10000, 'h') + "\r\n2\r\n1\r\n");
-  EXPECT_EQ(read_store_config(), 0);
-  EXPECT_EQ(visit_state().host_dir, std::string(125, 'h'));
-  EXPECT_EQ(visit_state().plays_per_day, 1);
-  EXPECT_EQ(visit_state().news_enabled, 0);
+  const auto config = read();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->host_dir, std::string(125, 'h'));
+  EXPECT_EQ(config->plays_per_day, 1);
+  EXPECT_EQ(config->news_enabled, 0);
 }
 
 TEST_F(ReadStoreConfig, MissingOrEmptyFileIsRefused) {
-  EXPECT_EQ(read_store_config(), 1);
+  EXPECT_FALSE(read());
   write_file(dir.file("KRAM.CFG"), "");
-  EXPECT_EQ(read_store_config(), 1);
-  EXPECT_EQ(visit_state().host_dir, "");
+  EXPECT_FALSE(read());
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <chrono>
 #include <string>
 
+#include "doorkit/kit.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
-#include "doorkit/kit.h"
+#include "support/temp_dir.h"
 
 namespace kram {
 namespace {
@@ -90,6 +91,30 @@ TEST(FarewellScreen, ShowsTheWayBackPausesAndLeavesNoKeyPending) {
   Screen screen;
   screen.feed(kit.output());
   EXPECT_EQ(screen.attribute(), 11);
+}
+
+// The host's graphics mode on line 6 decides the RIP banner, read as a 16-bit number.
+TEST(StartRipScene, IsSentOnlyToCallersWhoseHostModeIsRip) {
+  testing::TempDir host;
+  const HostFiles files{host.path(), 0};
+  struct Case {
+    const char* line6;
+    bool sent;
+  } cases[] = {{"0", false},  {"1", false},   {"2", true}, {"3", false},
+               {" 2 ", true}, {"65538", true}};  // the low 16 bits of the line's number
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line6);
+    testing::write_file(host.file("INFO.0"),
+                        testing::info_file({"3", "1", "0", "Tester", "Tester", c.line6, "500"}));
+    CapturedKit kit;
+    show_start_rip_scene(files);
+    EXPECT_EQ(kit.output().find("!|*|1K|") != std::string::npos, c.sent);
+    EXPECT_EQ(kit.output().find("@7304Scrufy's|") != std::string::npos, c.sent);
+  }
+  std::remove(host.file("INFO.0").c_str());
+  CapturedKit kit;
+  show_start_rip_scene(files);  // no player information: no scene
+  EXPECT_EQ(kit.output(), "");
 }
 
 }  // namespace

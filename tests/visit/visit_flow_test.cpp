@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "doorkit/kit_runtime.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/kit_testing.h"
 #include "support/captured_kit.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
+using namespace std::string_literals;
 
 using testing::CapturedKit;
 using testing::KitEnded;
@@ -18,13 +18,10 @@ using testing::standard_info;
 using testing::TempDir;
 using testing::write_file;
 
-// A visit run in this process over a captured line: the settings handed to the kit and the
-// standing noted at the start can be looked at afterwards.
+// A visit run in this process over a captured line: the settings handed to the kit can be
+// looked at afterwards.
 class VisitFlow : public ::testing::Test {
  protected:
-  void SetUp() override { reset_visit_state(); }
-  void TearDown() override { reset_visit_state(); }
-
   // Runs the visit to the kit's end; the errorlevel it ended with.
   int run(int node, std::string keys) {
     write_file(dir.file("KRAM.CFG"), dir.path() + "\r\n4\r\n0\r\n");
@@ -59,7 +56,7 @@ class VisitFlow : public ::testing::Test {
   std::string status_text, output;
 };
 
-TEST_F(VisitFlow, LocalVisitSettingsAndStartStanding) {
+TEST_F(VisitFlow, LocalVisitSettingsAndTheLedgerBesideTheProgram) {
   write_file(dir.file("INFO.0"), standard_info("Rex", "-5"));
   EXPECT_EQ(run(0, " R"), 0);  // past the title, out of the street
   EXPECT_TRUE(settings.force_local);
@@ -73,17 +70,11 @@ TEST_F(VisitFlow, LocalVisitSettingsAndStartStanding) {
   EXPECT_EQ(delimiter, '~');
   EXPECT_EQ(status_text, "Scruffy's VEDIDAD AZER v.1.00");
 
-  const VisitState& v = visit_state();
-  EXPECT_EQ(v.program_dir, dir.path());
-  EXPECT_EQ(v.ledger_path, dir.path() + "KRAM.DAT");
-  EXPECT_EQ(v.plays_per_day, 4);
-  EXPECT_EQ(v.news_enabled, 0);
-  EXPECT_EQ(v.bones_in_paw, -5);
-  EXPECT_TRUE(v.start.read);
-  EXPECT_EQ(v.start.note_number, 3);
-  EXPECT_EQ(v.start.player_name, "Rex");
-  EXPECT_EQ(v.start.bones, -5);
+  // The visit was counted in the ledger beside the program, and negative bones went on into
+  // the street, shown as they are.
+  EXPECT_EQ(testing::read_file(dir.file("KRAM.DAT")).substr(0, 7), "Tester\0"s);
   EXPECT_NE(output.find("Bones in PAW: "), std::string::npos);
+  EXPECT_NE(output.find("-5"), std::string::npos);
 }
 
 TEST_F(VisitFlow, NodeVisitHandsOverTheDoorConfiguration) {
@@ -97,17 +88,12 @@ TEST_F(VisitFlow, NodeVisitHandsOverTheDoorConfiguration) {
   EXPECT_EQ(settings.caller_name, "");
   EXPECT_EQ(inactivity, 200);  // the door configuration's business in node mode
   EXPECT_EQ(delimiter, '~');
-  EXPECT_EQ(visit_state().node_number, 5);
-  EXPECT_TRUE(visit_state().start.read);
-  EXPECT_EQ(visit_state().start.player_name, "Max");
-  EXPECT_EQ(visit_state().start.bones, 0);
+  EXPECT_FALSE(testing::file_exists(dir.file("KRAM.DAT")));  // no bones: not counted
 }
 
-TEST_F(VisitFlow, UnreadablePlayerFileLeavesNoStartStanding) {
+TEST_F(VisitFlow, UnreadablePlayerFileEndsAsNoBones) {
   EXPECT_EQ(run(0, "  "), 0);
   EXPECT_EQ(settings.caller_name, "0");
-  EXPECT_FALSE(visit_state().start.read);
-  EXPECT_EQ(visit_state().bones_in_paw, 0);
   EXPECT_NE(output.find("Go back and dig up some BONES! You don't have any!"), std::string::npos);
 }
 

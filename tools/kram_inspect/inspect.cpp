@@ -1,22 +1,16 @@
 #include "kram_inspect/inspect.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "doorkit/text_lines.h"
+#include "host/ledger_record.h"
 #include "host/news.h"
 #include "host/note_record.h"
 #include "kram_inspect/change_code.h"
-#include "visit/play_ledger.h"
 
 namespace kram::inspect {
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 const unsigned char* bytes_at(std::string_view bytes, std::size_t offset) {
   return reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
@@ -92,10 +86,11 @@ std::string records_summary(std::size_t count, std::size_t size, std::size_t rec
 
 FileKind kind_from_name(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  const std::string name = upper(slash == std::string_view::npos ? path : path.substr(slash + 1));
-  if (name.rfind("NOTE.", 0) == 0) return FileKind::Note;
-  if (name == "KRAM.DAT") return FileKind::Ledger;
-  if (name == "KNL.NWS") return FileKind::News;
+  const std::string name =
+      doorkit::fold_case(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  if (name.rfind("note.", 0) == 0) return FileKind::Note;
+  if (name == "kram.dat") return FileKind::Ledger;
+  if (name == "knl.nws") return FileKind::News;
   return FileKind::Unknown;
 }
 

@@ -1,0 +1,43 @@
+#include "host/item_kinds.h"
+
+#include "term/colour_text.h"
+#include "term/text_util.h"
+
+namespace kram {
+namespace {
+
+// Each name carries its own leading blank, so a row reads "1  agility point".
+constexpr std::array<std::string_view, kItemKindCount> kItemNames{
+    " agility point",  " bank bone",     " bone",        " experience point",
+    " hump",           " flea",          " liver snack", " pup",
+    " rabies cure",    " rabies",        " cooler",      " in heat",
+    " strength point", " defense point", " alley fight", " player fight",
+    " hit point",      " max hit point", " hot-dog jump"};
+
+}  // namespace
+
+std::string_view item_name(int kind) {
+  if (kind < 0 || kind >= kItemKindCount) return {};
+  return kItemNames[static_cast<std::size_t>(kind)];
+}
+
+std::string item_text(int kind, std::int32_t count, int colour) {
+  std::string text = colour_code(colour);
+  trim_line_end(text);
+  text.append(item_name(kind));
+  if (count > 1) text.push_back('s');
+  trim_line_end(text);
+  return text;
+}
+
+std::string make_change_code(int kind, std::int32_t count, TradeDirection direction) {
+  const ChangeCodeFormat& format = kChangeCodes.at(static_cast<std::size_t>(kind));
+  if (!format.counted) return std::string(format.prefix);
+  // 0 - count as the host's 32-bit arithmetic does it: the lowest count stays itself.
+  const auto number = direction == TradeDirection::Gains
+                          ? count
+                          : static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(count));
+  return std::string(format.prefix) + std::to_string(static_cast<long>(number));
+}
+
+}  // namespace kram
