@@ -3,6 +3,8 @@
 #include "doorkit/kit.h"
 #include "doorkit/text_lines.h"
 
+#include <cerrno>
+
 namespace kram::doorkit {
 namespace {
 // The file is a handful of lines; the cap only keeps a runaway file out of memory.
@@ -30,14 +32,19 @@ DoorConfig parse_door_config(std::string_view bytes) {
     } else if (equals_ignoring_case(keyword, "Charset")) {
       config.charset_utf8 =
           equals_ignoring_case(value, "UTF-8") || equals_ignoring_case(value, "utf8");
+    } else if (equals_ignoring_case(keyword, "LogFile")) {
+      config.log_file = std::string(value);
     }
   }
   return config;
 }
 
-std::optional<DoorConfig> read_door_config(const std::string& path) {
+std::optional<DoorConfig> read_door_config(const std::string& path, int* error) {
   const std::optional<std::string> bytes = read_small_file(path, kConfigLimit);
-  if (!bytes) return std::nullopt;
+  if (!bytes) {
+    if (error) *error = errno;
+    return std::nullopt;
+  }
   return parse_door_config(*bytes);
 }
 

@@ -16,9 +16,11 @@ struct DoorConfig {
   std::string personality;                             // local status-line style
   bool connection_stdio = false;  // "Connection stdio": the caller is on standard input/output
   bool charset_utf8 = false;      // "Charset UTF-8": send UTF-8 instead of CP437
+  std::string log_file;           // "LogFile": the visit log; empty: none
 };
 
 DoorConfig parse_door_config(std::string_view bytes);
-std::optional<DoorConfig> read_door_config(const std::string& path);
+// Nothing when the file cannot be read; error then holds the errno that says why.
+std::optional<DoorConfig> read_door_config(const std::string& path, int* error = nullptr);
 
 }  // namespace kram::doorkit

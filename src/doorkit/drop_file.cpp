@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "doorkit/kit.h"
+#include "doorkit/sysop_channel.h"
 #include "doorkit/text_lines.h"
 
 namespace kram::doorkit {
@@ -179,18 +181,44 @@ std::optional<std::string> find_drop_file(const std::string& dir) {
       if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
     }
   }
+  errno = ENOENT;
   return std::nullopt;
 }
 
-std::optional<DropInfo> read_drop_file(const std::string& dir) {
+DropFileRead load_drop_file(const std::string& dir) {
+  DropFileRead read;
   const std::optional<std::string> path = find_drop_file(dir);
-  if (!path) return std::nullopt;
+  if (!path) {
+    const int error = errno;
+    const std::string folder =
+        full_path(dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/"));
+    struct stat st {};
+    read.problem = error == ENOENT && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                       ? file_problem("find DOOR32.SYS, DOOR.SYS or DORINFO1.DEF in", folder,
+                                      system_reason(error))
+                       : file_problem("open the drop file folder", folder, system_reason(error));
+    return read;
+  }
+  read.path = full_path(*path);
   const std::optional<std::string> bytes = read_small_file(*path, kDropFileLimit);
-  if (!bytes) return std::nullopt;
+  if (!bytes) {
+    read.problem = file_problem("read the drop file", read.path, system_reason(errno));
+    return read;
+  }
   const std::string_view name = std::string_view(*path).substr(path->rfind('/') + 1);
-  if (equals_ignoring_case(name, "DOOR32.SYS")) return parse_door32(*bytes);
-  if (equals_ignoring_case(name, "DOOR.SYS")) return parse_door_sys(*bytes);
-  return parse_dorinfo(*bytes);
+  if (equals_ignoring_case(name, "DOOR32.SYS")) {
+    read.info = parse_door32(*bytes);
+  } else if (equals_ignoring_case(name, "DOOR.SYS")) {
+    read.info = parse_door_sys(*bytes);
+  } else {
+    read.info = parse_dorinfo(*bytes);
+  }
+  if (!read.info) read.problem = file_problem("read the drop file", read.path, "it holds nothing");
+  return read;
+}
+
+std::optional<DropInfo> read_drop_file(const std::string& dir) {
+  return load_drop_file(dir).info;
 }
 
 }  // namespace kram::doorkit

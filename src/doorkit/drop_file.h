@@ -13,8 +13,8 @@ enum class Emulation { Ascii, Ansi, Avatar, Rip };
 
 struct DropInfo {
   LineKind line = LineKind::Local;
-  int handle = -1;               // inherited descriptor for a telnet line
-  std::string caller_name;       // control bytes removed, trimmed
+  int handle = -1;          // inherited descriptor for a telnet line
+  std::string caller_name;  // control bytes removed, trimmed
   int time_left_minutes = 60;
   Emulation emulation = Emulation::Ansi;
   int node = 1;
@@ -27,10 +27,18 @@ std::optional<DropInfo> parse_door_sys(std::string_view bytes);
 std::optional<DropInfo> parse_dorinfo(std::string_view bytes);
 
 // The drop file in dir, found by name in any letter case: DOOR32.SYS first, then DOOR.SYS,
-// then DORINFO1.DEF. dir may or may not end with '/'.
+// then DORINFO1.DEF. dir may or may not end with '/'. Without one errno says why (ENOENT when
+// the folder holds none).
 std::optional<std::string> find_drop_file(const std::string& dir);
 
-// find_drop_file, read, and the parser that fits the name.
+// find_drop_file, read, and the parser that fits the name. When there is no info, problem
+// says for the sysop what went wrong, with the full path and the system's reason.
+struct DropFileRead {
+  std::optional<DropInfo> info;
+  std::string path;  // the drop file used
+  std::string problem;
+};
+DropFileRead load_drop_file(const std::string& dir);
 std::optional<DropInfo> read_drop_file(const std::string& dir);
 
 }  // namespace kram::doorkit

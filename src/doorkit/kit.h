@@ -16,8 +16,9 @@ enum KitExit : int {
   kExitCarrierLost = 2,   // end of input, hang-up, dead socket, SIGHUP
   kExitTimeUp = 3,        // the caller's time limit used up
   kExitInactivity = 4,    // no key for the inactivity time-out
-  kExitNoDoorInfo = 5,    // drop file or door configuration unreadable
+  kExitNoDoorInfo = 5,    // the drop file unreadable
   kExitEndedBySysop = 6,  // the sysop's key at the local screen, or SIGTERM
+  kExitNoDoorConfig = 7,  // the door configuration (KNL<node>.CFG) unreadable
 };
 
 // The watch on an idle caller that a door configuration without the keyword gets.

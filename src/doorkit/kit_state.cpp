@@ -17,6 +17,7 @@
 #include "doorkit/fd_io.h"
 #include "doorkit/signals.h"
 #include "doorkit/socket_connection.h"
+#include "kram_version.h"
 
 namespace kram::doorkit {
 namespace {
@@ -61,9 +62,33 @@ void begin_clocks(KitState& k) {
   k.last_status_ms = k.start_ms;
 }
 
-[[noreturn]] void fail_no_door_info() {
+// The caller sees the one message the kit has always shown; the sysop learns which file it
+// was and why, and the exit code tells the two files apart.
+[[noreturn]] void fail_no_door_info(int code, std::string_view problem) {
+  g_kit.sysop.error(problem);
   write_all(STDOUT_FILENO, std::string(kNoDoorInfo) + "\r\n");
-  end_program(kExitNoDoorInfo);
+  end_program(code);
+}
+
+std::string_view emulation_name(Emulation emulation) {
+  switch (emulation) {
+    case Emulation::Ascii:
+      return "ASCII";
+    case Emulation::Ansi:
+      return "ANSI";
+    case Emulation::Avatar:
+      return "AVATAR";
+    case Emulation::Rip:
+      return "RIP";
+  }
+  return "ANSI";
+}
+
+void log_start(const KitState& k, std::string_view drop, std::string_view connection,
+               std::string_view emulation) {
+  k.sysop.event("start: kram " + std::string(kVersion) + ", drop file " + std::string(drop) +
+                ", connection " + std::string(connection) + ", emulation " +
+                std::string(emulation) + ", charset " + (k.utf8_out ? "UTF-8" : "CP437"));
 }
 
 // The local default for a caller without a name: ask at the console.
@@ -98,40 +123,56 @@ std::string ask_local_name() {
 void start_local() {
   KitState& k = g_kit;
   k.line = open_console_connection();
+  k.sysop.set_caller_fds(k.line->input_fd(), STDOUT_FILENO);
   k.encoder = TerminalEncoder(TerminalKind::Ansi);
   k.ansi_marked = true;
   // Only here, with the sysop's own terminal on the line, is the locale a safe guide.
   k.utf8_out = isatty(STDOUT_FILENO) && locale_is_utf8();
   k.caller_name = k.settings.caller_name;
   if (k.caller_name.empty()) k.caller_name = ask_local_name();
+  k.sysop.set_caller(k.caller_name);
+  log_start(k, "none (local mode)", "console", "ANSI");
 }
 
 void start_node() {
   KitState& k = g_kit;
   DoorConfig config;
   if (k.settings.read_door_config) {
-    std::optional<DoorConfig> read = read_door_config(k.settings.door_config_path);
-    if (!read) fail_no_door_info();
+    int error = 0;
+    std::optional<DoorConfig> read = read_door_config(k.settings.door_config_path, &error);
+    if (!read) {
+      fail_no_door_info(kExitNoDoorConfig,
+                        file_problem("read the door configuration",
+                                     full_path(k.settings.door_config_path), system_reason(error)));
+    }
     config = *read;
+    k.sysop.open_log(config.log_file);
   }
   DropInfo drop;
+  std::string drop_path = "none";
   if (k.settings.read_drop_file) {
-    std::optional<DropInfo> read = read_drop_file(config.bbs_dir.empty() ? "." : config.bbs_dir);
-    if (!read) fail_no_door_info();
-    drop = *read;
+    DropFileRead read = load_drop_file(config.bbs_dir.empty() ? "." : config.bbs_dir);
+    if (!read.info) fail_no_door_info(kExitNoDoorInfo, read.problem);
+    drop = *read.info;
+    drop_path = read.path;
   }
 
+  std::string_view connection = "standard input and output";
   if (config.connection_stdio) {
     k.line = open_stdio_connection();
   } else if (drop.line == LineKind::Local) {
     k.line = open_console_connection();
+    connection = "console";
   } else if (drop.line == LineKind::Telnet && is_stream_socket(drop.handle)) {
     k.line = open_socket_connection(drop.handle);
+    connection = "telnet socket";
   } else {
     // No usable socket (some BBSes write -1 for doors they connect through standard input
     // and output), or a serial line, which reaches a Linux door only that way.
     k.line = open_stdio_connection();
   }
+  k.sysop.set_caller_fds(k.line->input_fd(),
+                         k.line->uses_stdout() ? STDOUT_FILENO : k.line->input_fd());
   k.encoder = TerminalEncoder(kind_for(drop.emulation));
   k.ansi_marked = drop.emulation != Emulation::Ascii;
   k.rip_marked = drop.emulation == Emulation::Rip;
@@ -141,6 +182,8 @@ void start_node() {
   k.inactivity_seconds = config.inactivity_seconds > 0 ? config.inactivity_seconds : 0;
   k.status_style =
       k.settings.personalities ? status_style_named(config.personality) : StatusStyle::Standard;
+  k.sysop.set_caller(k.caller_name);
+  log_start(k, drop_path, connection, emulation_name(drop.emulation));
 
   if (k.line->remote() && !k.line->uses_stdout() && isatty(STDOUT_FILENO)) {
     local_screen_open(k.status_style, locale_is_utf8());
@@ -205,6 +248,9 @@ void read_input(int wait_ms) {
 
 KitState& kit_state() {
   return g_kit;
+}
+SysopChannel& kit_sysop() {
+  return g_kit.sysop;
 }
 KitSettings& kit_settings() {
   return g_kit.settings;
@@ -338,6 +384,8 @@ void adjust_time_limit(int delta_minutes) {
 
 void end_program(int code, bool hang_up) {
   flush_output();
+  g_kit.sysop.event("end: " + std::string(exit_reason(code)) + ", exit code " +
+                    std::to_string(code));
   if (g_kit.exit_hook) g_kit.exit_hook(code);
   local_screen_close();
   if (g_kit.line) g_kit.line->close_line(hang_up);

@@ -11,6 +11,7 @@
 #include "doorkit/connection.h"
 #include "doorkit/kit.h"
 #include "doorkit/local_screen.h"
+#include "doorkit/sysop_channel.h"
 #include "doorkit/terminal_encoder.h"
 
 namespace kram::doorkit {
@@ -54,6 +55,7 @@ struct KitState {
   std::int64_t last_pass_ms = 0;
   std::int64_t last_status_ms = 0;
   std::function<void(int)> exit_hook;
+  SysopChannel sysop;
 };
 
 KitState& kit_state();

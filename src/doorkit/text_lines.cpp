@@ -72,7 +72,10 @@ std::optional<std::string> read_small_file(const std::string& path, std::size_t 
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // errno tells the sysop why: a folder or a device where a file was expected.
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
+    errno = error;
     return std::nullopt;
   }
   std::string bytes;
@@ -81,7 +84,9 @@ std::optional<std::string> read_small_file(const std::string& path, std::size_t 
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      const int error = errno;
       ::close(fd);
+      errno = error;
       return std::nullopt;
     }
     if (n == 0) break;

@@ -28,7 +28,8 @@ bool equals_ignoring_case(std::string_view a, std::string_view b);
 // character. Nothing when no digit comes first; values beyond int are held at its limits.
 std::optional<int> leading_int(std::string_view text);
 
-// The whole file, or nothing when it cannot be opened or read or is not a regular file.
+// The whole file, or nothing when it cannot be opened or read or is not a regular file; errno
+// then says why (EISDIR for a folder, EINVAL for anything else that is not a regular file).
 // Reading stops at limit bytes so that a runaway file cannot exhaust memory.
 std::optional<std::string> read_small_file(const std::string& path, std::size_t limit);
 

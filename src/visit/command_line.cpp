@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdio>
 
+#include "kram_version.h"
 #include "term/text_util.h"
 
 namespace kram {
@@ -13,6 +14,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     line.show_usage = true;
     return line;
   }
+  // The host game passes none of these, so taking them changes nothing it relies on.
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") line.show_help = true;
+    if (argument == "--version") line.show_version = true;
+  }
+  if (line.show_help || line.show_version) return line;
   // Only the second character marks a node argument, so /N:3, -n:3 and /N=3 all count; the
   // last one given wins. Without any, the visit runs locally.
   std::string node_text;
@@ -44,6 +51,16 @@ void show_usage() {
   console_line("        KRAM.EXE /N:n\n\r\n\r");
   console_line("Where \"n\" is the node number. \n\rCheck KRAM.DOC for more help.\n\r");
   console_line("\n\r\n\rTry running DEVAVED.EXE for easy installation!");
+}
+
+void show_help() {
+  show_usage();
+  console_line("\n\rThe full guide: man kram (and man kram-inspect for the sysop's tool), or the");
+  console_line("README installed in share/doc/kram/.");
+}
+
+void show_version() {
+  console_line("kram " + std::string(kVersion));
 }
 
 std::string find_program_dir(std::string_view argv0) {

@@ -4,9 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "kram_version.h"
+
 namespace kram {
 
-inline constexpr std::string_view kProgramVersion = "1.01";
+// The title's version suffix is always 7 characters (" v." and four), which the shop's name
+// is cut from.
+inline constexpr std::string_view kProgramVersion = kVersion;
+static_assert(kProgramVersion.size() == 4, "the title's version suffix must stay 7 characters");
 // The host's sysops have always seen version 1.00 on the status line while the title says
 // 1.01: the status text stays as they know it.
 inline constexpr std::string_view kStatusLineText = "Scruffy's VEDIDAD AZER v.1.00";

@@ -1,5 +1,11 @@
 #include "visit/store_config.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "doorkit/sysop_channel.h"
+#include "host/open_failure.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
 
@@ -51,14 +57,29 @@ std::optional<StoreConfig> parse_store_config(std::string_view content) {
   return config;
 }
 
-std::optional<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing) {
-  std::optional<SharedFile> file = shared_open(program_dir + "KRAM.CFG", "rt", sharing);
-  if (!file) return std::nullopt;
+std::optional<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing,
+                                             std::string* problem) {
+  const std::string path = program_dir + "KRAM.CFG";
+  const auto unreadable = [&](const std::string& reason) -> std::optional<StoreConfig> {
+    if (problem) {
+      *problem =
+          doorkit::file_problem("read the store configuration", doorkit::full_path(path), reason);
+    }
+    return std::nullopt;
+  };
+  std::optional<SharedFile> file = shared_open(path, "rt", sharing);
+  if (!file) return unreadable(failed_open_reason());
   // The text stream's content as far as three lines can reach; the rest is never looked at.
   std::string content(kLinesRead * (kLineRoom - 1), '\0');
   content.resize(file->read(content.data(), content.size()));
   shared_close(std::move(*file));
-  return parse_store_config(content);
+  const std::optional<StoreConfig> config = parse_store_config(content);
+  if (!config) {
+    struct stat st {};
+    const bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return unreadable(folder ? doorkit::system_reason(EISDIR) : "it holds nothing");
+  }
+  return config;
 }
 
 }  // namespace kram

@@ -1,11 +1,13 @@
 #include "visit/visit_flow.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
+#include "doorkit/sysop_channel.h"
 #include "host/host_files.h"
 #include "host/player_info.h"
 #include "host/trade_report.h"
@@ -36,6 +38,24 @@ void console_error() {
   console_line("\n\rError!\n\r");
 }
 
+// The ends before the kit starts leave their line in the log as the kit's own ends do.
+int end_before_kit(int code) {
+  doorkit::kit_sysop().event("end: " + std::string(doorkit::exit_reason(code)) + ", exit code " +
+                             std::to_string(code));
+  return code;
+}
+
+// The host's files are named by putting their names right behind line 1 of KRAM.CFG, so a
+// line 1 without its final '/' sends every path astray; the files' own errors would only show
+// the odd names.
+void warn_unjoined_host_dir(const std::string& host_dir) {
+  if (host_dir.empty() || host_dir.back() == '/' || host_dir.back() == '\\') return;
+  doorkit::kit_sysop().warning(
+      "KRAM.CFG line 1", "line 1 of KRAM.CFG (" + host_dir +
+                             ") does not end with '/': the host's files are looked " + "for as " +
+                             host_dir + "INFO.<node> and the like");
+}
+
 // The console phase: the command line, KRAM.CFG and the name line. Either the visit's setup
 // or the exit code the program ends with here.
 struct ConsoleOutcome {
@@ -46,6 +66,11 @@ struct ConsoleOutcome {
 ConsoleOutcome console_phase(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine command = parse_command_line(arguments);
+  if (command.show_help || command.show_version) {
+    if (command.show_help) show_help();
+    if (command.show_version) show_version();
+    return {std::nullopt, 0};
+  }
   if (command.show_usage) {
     show_usage();
     return {std::nullopt, 0};
@@ -53,15 +78,26 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   VisitSetup setup;
   setup.program_dir = find_program_dir(argc > 0 ? argv[0] : "");
   setup.files.node = command.node_number;
+  doorkit::SysopChannel& sysop = doorkit::kit_sysop();
+  sysop.set_node(setup.files.node);
+  // In node mode the log is named in KNL<node>.CFG, which the kit reads as it starts.
+  if (setup.files.node == 0) {
+    const char* log = std::getenv("KRAM_LOG");
+    sysop.open_log(log ? log : "");
+  }
 
-  std::optional<StoreConfig> config = read_store_config(setup.program_dir, setup.files.sharing());
+  std::string problem;
+  std::optional<StoreConfig> config =
+      read_store_config(setup.program_dir, setup.files.sharing(), &problem);
   if (!config) {
+    sysop.error(problem);
     console_error();
-    return {std::nullopt, 1};
+    return {std::nullopt, end_before_kit(1)};
   }
   if (config->plays_per_day > 4) config->plays_per_day = 1;
   setup.config = *config;
   setup.files.dir = config->host_dir;
+  warn_unjoined_host_dir(setup.files.dir);
 
   setup.ledger_path = setup.program_dir + "KRAM.DAT";
   trim_line_end(setup.ledger_path);
@@ -69,7 +105,7 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   setup.name_line = info_text(setup.files, kInfoCallerName).substr(0, kCallerNameLength);
   if (setup.name_line == "1") {
     console_error();
-    return {std::nullopt, 0};
+    return {std::nullopt, end_before_kit(0)};
   }
   return {std::move(setup), 0};
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/temp_dir.h"
 
 namespace kram::doorkit {
@@ -15,26 +17,28 @@ TEST(ParseDoorConfig, ReadsKeywordsInAnyCaseAroundCommentsAndJunk) {
   } cases[] = {
       {"every keyword",
        "BBSDir /bbs/node1/\r\nInactivityTimeout 300\r\nPersonality Wildcat\r\n"
-       "Connection stdio\r\nCharset UTF-8\r\n",
-       {"/bbs/node1/", 300, "Wildcat", true, true}},
+       "Connection stdio\r\nCharset UTF-8\r\nLogFile /var/log/kram.log\r\n",
+       {"/bbs/node1/", 300, "Wildcat", true, true, "/var/log/kram.log"}},
       {"any case, comments after values, LF ends",
        "bbsdir /x/ ; where the drop file is\nINACTIVITYTIMEOUT 0;off\ncHaRsEt utf8\n"
-       "connection STDIO\n",
-       {"/x/", 0, "", true, true}},
+       "connection STDIO\nlogfile  /l/visits log.txt ; shared by all nodes\n",
+       {"/x/", 0, "", true, true, "/l/visits log.txt"}},
       {"comment lines, blank lines, unknown keywords, blanks kept inside a value",
        "; door configuration\n\n   \nFooBar 12\nStatusLine on\n\tBBSDir   /a b/c/  \n",
-       {"/a b/c/", 200, "", false, false}},
-      {"junk time-out takes the default", "InactivityTimeout soon\n", {"", 200, "", false, false}},
+       {"/a b/c/", 200, "", false, false, ""}},
+      {"junk time-out takes the default",
+       "InactivityTimeout soon\n",
+       {"", 200, "", false, false, ""}},
       {"negative time-out takes the default",
        "InactivityTimeout -5\n",
-       {"", 200, "", false, false}},
+       {"", 200, "", false, false, ""}},
       {"other connection and charset values",
        "Connection socket\nCharset CP437\n",
-       {"", 200, "", false, false}},
-      {"keyword without a value", "BBSDir\nPersonality\n", {"", 200, "", false, false}},
-      {"a later line wins", "BBSDir /one/\nBBSDir /two/\n", {"/two/", 200, "", false, false}},
-      {"empty file", "", {"", 200, "", false, false}},
-      {"last line without line end", "Personality PCBoard", {"", 200, "PCBoard", false, false}},
+       {"", 200, "", false, false, ""}},
+      {"keyword without a value", "BBSDir\nPersonality\n", {"", 200, "", false, false, ""}},
+      {"a later line wins", "BBSDir /one/\nBBSDir /two/\n", {"/two/", 200, "", false, false, ""}},
+      {"empty file", "", {"", 200, "", false, false, ""}},
+      {"last line without line end", "Personality PCBoard", {"", 200, "PCBoard", false, false, ""}},
   };
   for (const Case& c : cases) {
     const DoorConfig got = parse_door_config(c.bytes);
@@ -43,6 +47,7 @@ TEST(ParseDoorConfig, ReadsKeywordsInAnyCaseAroundCommentsAndJunk) {
     EXPECT_EQ(got.personality, c.expect.personality) << c.what;
     EXPECT_EQ(got.connection_stdio, c.expect.connection_stdio) << c.what;
     EXPECT_EQ(got.charset_utf8, c.expect.charset_utf8) << c.what;
+    EXPECT_EQ(got.log_file, c.expect.log_file) << c.what;
   }
 }
 
@@ -53,8 +58,12 @@ TEST(ReadDoorConfig, ReadsTheFileAndGivesNothingWhenUnreadable) {
   ASSERT_TRUE(config);
   EXPECT_EQ(config->bbs_dir, "/bbs/temp/1/");
   EXPECT_EQ(config->inactivity_seconds, 90);
-  EXPECT_FALSE(read_door_config(dir.file("KNL2.CFG")));
-  EXPECT_FALSE(read_door_config(dir.path())) << "a folder";
+  // The errno comes back for the sysop's message.
+  int error = 0;
+  EXPECT_FALSE(read_door_config(dir.file("KNL2.CFG"), &error));
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(read_door_config(dir.path(), &error)) << "a folder";
+  EXPECT_EQ(error, EISDIR);
 }
 
 }  // namespace

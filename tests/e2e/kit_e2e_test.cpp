@@ -262,21 +262,53 @@ TEST(KitE2e, LocalDropFileKeepsItsEmulation) {
   EXPECT_EQ(run.wait_exit(), kCarrierLost);
 }
 
-TEST(KitE2e, UnreadableDoorInformationEndsWithTheKitsCode) {
+TEST(KitE2e, UnreadableDoorInformationEndsWithTheKitsCodeAndTellsTheSysopWhy) {
   struct Case {
     const char* why;
-    bool config;
-    bool drop;
+    void (*spoil)(const DoorFolder&);
+    int code;
+    std::string message;  // after "kram: ", with <host> for the host folder
+  } cases[] = {
+      {"no door configuration",
+       [](const DoorFolder& f) { std::remove((f.host() + "KNL2.CFG").c_str()); }, 7,
+       "cannot read the door configuration <host>KNL2.CFG: No such file or directory"},
+      {"door configuration is a folder",
+       [](const DoorFolder& f) {
+         std::remove((f.host() + "KNL2.CFG").c_str());
+         mkdir((f.host() + "KNL2.CFG").c_str(), 0755);
+       },
+       7, "cannot read the door configuration <host>KNL2.CFG: Is a directory"},
+      {"no drop file in BBSDir",
+       [](const DoorFolder& f) { std::remove((f.host() + "bbs/door32.sys").c_str()); }, 5,
+       "cannot find DOOR32.SYS, DOOR.SYS or DORINFO1.DEF in <host>bbs/: No such file or directory"},
+      {"BBSDir missing",
+       [](const DoorFolder& f) {
+         std::remove((f.host() + "bbs/door32.sys").c_str());
+         rmdir((f.host() + "bbs").c_str());
+       },
+       5, "cannot open the drop file folder <host>bbs/: No such file or directory"},
+      {"BBSDir a plain file",
+       [](const DoorFolder& f) {
+         std::remove((f.host() + "bbs/door32.sys").c_str());
+         rmdir((f.host() + "bbs").c_str());
+         write_file(f.host() + "bbs", "not a folder");
+       },
+       5, "cannot open the drop file folder <host>bbs/: Not a directory"},
+      {"empty drop file",
+       [](const DoorFolder& f) { write_file(f.host() + "bbs/door32.sys", "\r\n"); }, 5,
+       "cannot read the drop file <host>bbs/door32.sys: it holds nothing"},
   };
-  for (const Case& c :
-       {Case{"no door configuration", false, true}, Case{"no drop file in BBSDir", true, false}}) {
+  for (const Case& c : cases) {
     DoorFolder folder;
-    set_up_node(folder, c.drop ? door32(0, 0, 1) : "");
-    if (!c.config) std::remove((folder.host() + "KNL2.CFG").c_str());
+    set_up_node(folder, door32(0, 0, 1));
+    c.spoil(folder);
     ProgramRun run(folder.options(2));
-    EXPECT_EQ(run.wait_exit(), kNoDoorInfoCode) << c.why;
-    EXPECT_NE(run.output().find(kNoDoorInfo), std::string::npos) << c.why;
-    EXPECT_EQ(run.output().find(kTitle), std::string::npos) << c.why;
+    EXPECT_EQ(run.wait_exit(), c.code) << c.why;
+    // The caller's bytes are what they always were; the detail is the sysop's alone.
+    EXPECT_EQ(run.output(), kNoDoorInfo + "\r\n") << c.why;
+    std::string message = c.message;
+    message.replace(message.find("<host>"), 6, folder.host());
+    EXPECT_EQ(run.error_output(), "kram: " + message + "\n") << c.why;
   }
 }
 

@@ -1,14 +1,14 @@
 #include "support/program_run.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
 
 extern char** environ;
 
@@ -42,7 +42,7 @@ ProgramRun::ProgramRun(const RunOptions& options) {
       dup2(null_fd, 0);
     }
     dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
+    dup2(options.stderr_on_stdout ? out_pipe[1] : err_pipe[1], 2);
     if (options.line_fd >= 0) {
       int flags = fcntl(options.line_fd, F_GETFD);
       fcntl(options.line_fd, F_SETFD, flags & ~FD_CLOEXEC);
@@ -191,16 +191,16 @@ std::string standard_info(std::string_view name, std::string_view bones, std::st
     out.append(text);
     out.append("\r\n");
   };
-  line("3");       // 1 note file number
-  line(factor);    // 2 price factor
-  line("1");       // 3 in-heat item listed
-  line(name);      // 4 name
-  line(name);      // 5 name line
-  line("0");       // 6 graphics mode
-  line(bones);     // 7 bones
+  line("3");     // 1 note file number
+  line(factor);  // 2 price factor
+  line("1");     // 3 in-heat item listed
+  line(name);    // 4 name
+  line(name);    // 5 name line
+  line("0");     // 6 graphics mode
+  line(bones);   // 7 bones
   for (int n = 8; n <= 37; ++n) line(n == 26 ? "0" : "0");
-  line("2.02");    // 38 host version
-  line("0");       // 39 jump flag
+  line("2.02");  // 38 host version
+  line("0");     // 39 jump flag
   return out;
 }
 

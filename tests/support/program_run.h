@@ -13,11 +13,12 @@
 namespace kram::testing {
 
 struct RunOptions {
-  std::string program;                 // path given as argv[0]
-  std::vector<std::string> arguments;  // after argv[0]
-  std::string working_dir;             // empty: the test's own
-  int line_fd = -1;    // when >= 0: handed to the program under the same number
-  bool stdin_pipe = true;  // false: standard input is /dev/null
+  std::string program;                   // path given as argv[0]
+  std::vector<std::string> arguments;    // after argv[0]
+  std::string working_dir;               // empty: the test's own
+  int line_fd = -1;                      // when >= 0: handed to the program under the same number
+  bool stdin_pipe = true;                // false: standard input is /dev/null
+  bool stderr_on_stdout = false;         // standard error is the same pipe as standard output
   std::vector<std::string> environment;  // added to the test's environment ("NAME=value")
 };
 
@@ -59,8 +60,8 @@ class ProgramRun {
 class DoorFolder {
  public:
   DoorFolder();
-  const std::string& door() const { return door_; }   // ends with '/'
-  const std::string& host() const { return host_; }   // ends with '/'
+  const std::string& door() const { return door_; }  // ends with '/'
+  const std::string& host() const { return host_; }  // ends with '/'
   std::string program() const { return door_ + "kram"; }
   // KRAM.CFG: host folder, visits per day, news switch.
   void write_config(std::string_view plays = "4", std::string_view news = "1");

@@ -52,6 +52,35 @@ TEST(CommandLine, NoArgumentsAsksForUsage) {
   EXPECT_EQ(line.node_number, 0);
 }
 
+TEST(CommandLine, HelpAndVersionOnlyAsWholeArguments) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool help;
+    bool version;
+    std::int16_t node;
+  } cases[] = {
+      {{"--help"}, true, false, 0},
+      {{"-h"}, true, false, 0},
+      {{"/N:3", "-h"}, true, false, 0},
+      {{"--version"}, false, true, 0},
+      {{"--version", "--help"}, true, true, 0},
+      // Anything else keeps its old meaning: a node argument, or local mode.
+      {{"-hn:4"}, false, false, 0},
+      {{"-H"}, false, false, 0},
+      {{"--helpme"}, false, false, 0},
+      {{"-n:4"}, false, false, 4},
+      {{"/N:2", "--versions"}, false, false, 2},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse_command_line(c.arguments);
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    EXPECT_EQ(line.show_help, c.help) << shown;
+    EXPECT_EQ(line.show_version, c.version) << shown;
+    EXPECT_EQ(line.node_number, c.node) << shown;
+  }
+}
+
 TEST(ProgramDir, FolderPartOfTheStartedPath) {
   const std::pair<std::string, std::string> cases[] = {
       {"/usr/games/kram", "/usr/games/"},

@@ -1,0 +1,56 @@
+// What the program tells the sysop, apart from what the caller sees: standard error ("kram: "
+// and one line per message) whenever standard error is not the caller's line, and the visit
+// log when one is named. Errors and warnings go to both; events (start, trades, end) only to
+// the log. A warning is given once per visit for each file it is about.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "doorkit/visit_log.h"
+
+namespace kram::doorkit {
+
+class SysopChannel {
+ public:
+  // Names the log (empty: none). A log that cannot be opened is itself a warning.
+  void open_log(const std::string& path);
+  bool has_log() const { return log_.is_open(); }
+  void set_node(int node) { node_ = node; }
+  void set_caller(std::string caller) { caller_ = std::move(caller); }
+  // The descriptors the caller's line reads and writes (-1: none). Until set, standard input
+  // and output are taken as the caller's, as they are for every message before the line.
+  void set_caller_fds(int in_fd, int out_fd);
+
+  void event(std::string_view text) const;
+  void error(std::string_view text) const;
+  // about: the file the warning concerns; only the first warning for it is given.
+  void warning(std::string_view about, std::string_view text);
+
+ private:
+  bool stderr_reaches_sysop() const;
+  void to_stderr(std::string_view text) const;
+
+  VisitLog log_;
+  int node_ = 0;
+  std::string caller_;
+  int caller_in_ = 0;
+  int caller_out_ = 1;
+  std::set<std::string, std::less<>> warned_;
+};
+
+// The channel of this run, kept with the kit's state: the kit's end writes the last line.
+SysopChannel& kit_sysop();
+
+// The end a program's exit code stands for, as the README's table lists them.
+std::string_view exit_reason(int code);
+
+// A path as the sysop finds it from anywhere: a relative one gets the working folder in front.
+std::string full_path(std::string_view path);
+// The system's words for an errno value ("No such file or directory").
+std::string system_reason(int error);
+// "cannot read the drop file /bbs/nodes/3/door32.sys: Permission denied"
+std::string file_problem(std::string_view what, std::string_view path, std::string_view reason);
+
+}  // namespace kram::doorkit

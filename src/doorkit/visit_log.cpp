@@ -1,0 +1,91 @@
+#include "doorkit/visit_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+namespace kram::doorkit {
+namespace {
+
+void append_visible(std::string& out, std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::string format_log_line(std::int64_t when, int node, std::string_view caller,
+                            std::string_view event) {
+  const auto seconds = static_cast<std::time_t>(when);
+  std::tm local{};
+  char stamp[32] = "0000-00-00 00:00:00";
+  if (localtime_r(&seconds, &local) != nullptr) {
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  }
+  std::string line = stamp;
+  line += " node " + std::to_string(node) + " [";
+  append_visible(line, caller.empty() ? std::string_view("-") : caller);
+  line += "] ";
+  append_visible(line, event);
+  line += '\n';
+  return line;
+}
+
+VisitLog::VisitLog(VisitLog&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+VisitLog& VisitLog::operator=(VisitLog&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+VisitLog::~VisitLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int VisitLog::open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  int fd;
+  // Non-blocking only for the open itself: a FIFO with nobody reading must not hold the door.
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  return 0;
+}
+
+bool VisitLog::append(std::string_view line) const {
+  if (fd_ < 0 || line.empty()) return false;
+  ssize_t n;
+  do {
+    n = ::write(fd_, line.data(), line.size());
+  } while (n < 0 && errno == EINTR);
+  // The rest of a short write is not sent after it: with other nodes appending meanwhile it
+  // would land inside their lines.
+  return n == static_cast<ssize_t>(line.size());
+}
+
+}  // namespace kram::doorkit
