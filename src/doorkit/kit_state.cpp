@@ -84,7 +84,7 @@ std::string_view emulation_name(Emulation emulation) {
   return "ANSI";
 }
 
-void log_start(const KitState& k, std::string_view drop, std::string_view connection,
+void log_start(KitState& k, std::string_view drop, std::string_view connection,
                std::string_view emulation) {
   k.sysop.event("start: kram " + std::string(kVersion) + ", drop file " + std::string(drop) +
                 ", connection " + std::string(connection) + ", emulation " +

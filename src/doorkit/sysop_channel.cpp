@@ -20,10 +20,16 @@ bool same_file(const struct stat& a, int fd) {
 }  // namespace
 
 void SysopChannel::open_log(const std::string& path) {
+  log_named_ = true;
+  std::vector<std::string> early;
+  early.swap(early_lines_);
   if (path.empty()) return;
   const int error = log_.open(path);
-  if (error != 0)
+  if (error != 0) {
     warning(path, file_problem("open the visit log", full_path(path), system_reason(error)));
+    return;
+  }
+  for (const std::string& line : early) log_.append(line);
 }
 
 void SysopChannel::set_caller_fds(int in_fd, int out_fd) {
@@ -48,11 +54,17 @@ void SysopChannel::to_stderr(std::string_view text) const {
   write_all(STDERR_FILENO, line);
 }
 
-void SysopChannel::event(std::string_view text) const {
-  if (log_.is_open()) log_.append(format_log_line(clock_seconds(), node_, caller_, text));
+void SysopChannel::event(std::string_view text) {
+  // A handful of start-up lines at most come before the log is named.
+  constexpr std::size_t kEarlyLinesKept = 64;
+  if (log_.is_open()) {
+    log_.append(format_log_line(clock_seconds(), node_, caller_, text));
+  } else if (!log_named_ && early_lines_.size() < kEarlyLinesKept) {
+    early_lines_.push_back(format_log_line(clock_seconds(), node_, caller_, text));
+  }
 }
 
-void SysopChannel::error(std::string_view text) const {
+void SysopChannel::error(std::string_view text) {
   to_stderr(text);
   event("error: " + std::string(text));
 }

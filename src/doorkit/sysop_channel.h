@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorkit/visit_log.h"
 
@@ -14,7 +15,9 @@ namespace kram::doorkit {
 
 class SysopChannel {
  public:
-  // Names the log (empty: none). A log that cannot be opened is itself a warning.
+  // Names the log (empty: none). A log that cannot be opened is itself a warning. The lines
+  // of events before it (in node mode the log is named in the door configuration, read as
+  // the kit starts) are written first.
   void open_log(const std::string& path);
   bool has_log() const { return log_.is_open(); }
   void set_node(int node) { node_ = node; }
@@ -23,8 +26,8 @@ class SysopChannel {
   // and output are taken as the caller's, as they are for every message before the line.
   void set_caller_fds(int in_fd, int out_fd);
 
-  void event(std::string_view text) const;
-  void error(std::string_view text) const;
+  void event(std::string_view text);
+  void error(std::string_view text);
   // about: the file the warning concerns; only the first warning for it is given.
   void warning(std::string_view about, std::string_view text);
 
@@ -33,6 +36,8 @@ class SysopChannel {
   void to_stderr(std::string_view text) const;
 
   VisitLog log_;
+  bool log_named_ = false;
+  std::vector<std::string> early_lines_;
   int node_ = 0;
   std::string caller_;
   int caller_in_ = 0;

@@ -1,7 +1,9 @@
 #include "host/news.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "doorkit/sysop_channel.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
 
@@ -26,8 +28,17 @@ std::string news_line(std::string_view message, std::string_view shop) {
 
 void post_news(const HostFiles& files, std::string_view message, std::string_view shop) {
   const std::string line = news_line(message, shop);
-  auto file = shared_open(files.news_path(), "a+t", files.sharing());
-  if (!file) return;
+  const std::string path = files.news_path();
+  auto file = shared_open(path, "a+t", files.sharing());
+  if (!file) {
+    const int error = errno;
+    std::string problem = doorkit::file_problem("open the news file", doorkit::full_path(path),
+                                                doorkit::system_reason(error));
+    // Nodes 2 and up never make the file; the host game does, and an empty one will do.
+    if (error == ENOENT) problem += "; the host game creates it (an empty file will do)";
+    doorkit::kit_sysop().warning(path, problem + "; no news is posted");
+    return;
+  }
   // Seeking to the end instead of reading the file through keeps a post as cheap on a long
   // news file as on a new one; the lines land at the same place either way.
   file->seek(0, SEEK_END);

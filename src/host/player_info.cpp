@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "doorkit/sysop_channel.h"
+#include "host/open_failure.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
 
@@ -70,8 +72,15 @@ std::optional<std::string> info_value_in(std::string_view content, int line) {
 
 std::optional<std::string> info_line(const HostFiles& files, int line) {
   if (line < 1) return std::nullopt;
-  std::optional<SharedFile> file = shared_open(files.info_path(), "rt", files.sharing());
-  if (!file) return std::nullopt;
+  const std::string path = files.info_path();
+  std::optional<SharedFile> file = shared_open(path, "rt", files.sharing());
+  if (!file) {
+    const std::string reason = failed_open_reason();
+    doorkit::kit_sysop().warning(path, doorkit::file_problem("read the player information file",
+                                                             doorkit::full_path(path), reason) +
+                                           "; the visit goes on with fallback values");
+    return std::nullopt;
+  }
   LinePicker picker(line);
   char piece[4096];
   while (!picker.done()) {

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "doorkit/sysop_channel.h"
 #include "host/player_info.h"
 #include "shop/shop.h"
 #include "term/display.h"
@@ -15,6 +16,13 @@ constexpr std::int16_t kHeatSafeDay = 2;
 
 constexpr std::string_view kBoughtVerb = "`$ bought";
 constexpr std::string_view kSoldVerb = "`0 sold";
+
+// The sysop's record of a trade, beside the host's note of it.
+void log_trade(std::string_view done, ItemKind kind, std::int32_t price, std::int32_t bones) {
+  doorkit::kit_sysop().event("trade: " + std::string(done) + " 1" + std::string(item_name(kind)) +
+                             " (kind " + std::to_string(kind) + ") for " + std::to_string(price) +
+                             " bones, bones after " + std::to_string(bones));
+}
 
 }  // namespace
 
@@ -58,6 +66,7 @@ bool Shop::buy_item(std::int32_t price, ItemKind kind) {
   change_bones(-static_cast<std::int64_t>(price));
   show_line_ends(1);
   reporter_.report(kind, 1, TradeDirection::Gains, kBoughtVerb, standing_.bones);
+  log_trade("bought", kind, price, standing_.bones);
   ++standing_.purchases;
   return true;
 }
@@ -70,6 +79,7 @@ bool Shop::sell_item(std::int32_t amount, ItemKind kind) {
   change_bones(amount);
   show_line_ends(1);
   reporter_.report(kind, 1, TradeDirection::GivesUp, kSoldVerb, standing_.bones);
+  log_trade("sold", kind, amount, standing_.bones);
   ++standing_.sales;
   return true;
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "doorkit/clock.h"
+#include "doorkit/sysop_channel.h"
+#include "host/open_failure.h"
 #include "host/shared_file.h"
 
 namespace kram {
@@ -82,10 +84,18 @@ LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
   const LedgerRecord current = make_ledger_record(caller_name, doorkit::clock_day_of_month(), 1);
   std::optional<SharedFile> file = hold_ledger(ledger_path, sharing);
   if (!file) {
+    const std::string reason = failed_open_reason();
     // A ledger held by another node beyond the wait is left alone: emptying it once that
     // node lets go would hand every player of the day their visits back. The visit goes on
     // uncounted. Only a ledger that is not there is made afresh.
-    if (file_missing(ledger_path)) restart_ledger(ledger_path, sharing, current);
+    if (file_missing(ledger_path)) {
+      restart_ledger(ledger_path, sharing, current);
+    } else {
+      doorkit::kit_sysop().warning(
+          ledger_path,
+          doorkit::file_problem("hold the play ledger", doorkit::full_path(ledger_path), reason) +
+              "; the visit is not counted");
+    }
     return LedgerVerdict::Allowed;
   }
   const LedgerUpdate update = plan_ledger_visit(read_all(*file), current, plays_per_day);
