@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -134,7 +135,8 @@ TEST(Soak, NinetyEightNodesTradeAtOnceWithoutLosingOrTearingARecord) {
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     write_file(dir + "DOOR32.SYS", local_door32(node));
     write_file(folder.host() + "KNL" + std::to_string(node) + ".CFG",
-               "; soak node\r\nBBSDir " + dir + "\r\nInactivityTimeout 120\r\n");
+               "; soak node\r\nBBSDir " + dir + "\r\nInactivityTimeout 120\r\nLogFile " +
+                   folder.host() + "soak.log\r\n");
     write_file(folder.host() + "INFO." + std::to_string(node), info_for(node));
   }
 
@@ -229,6 +231,27 @@ TEST(Soak, NinetyEightNodesTradeAtOnceWithoutLosingOrTearingARecord) {
   }
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     EXPECT_TRUE(counted.count(player(node))) << player(node) << " not counted";
+  }
+
+  // The shared visit log: only whole lines, each node's visits told in order.
+  const std::string log = read_file(folder.host() + "soak.log");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), '\n');
+  const std::regex form(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node (\d+) \[(Soak Dog \d\d)\] )"
+                        R"((start|trade: bought|trade: sold|end)\b.*$)");
+  std::map<int, std::string> told;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = log.find('\n', at);
+    const std::string line = log.substr(at, end - at);
+    at = end == std::string::npos ? log.size() : end + 1;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, form)) << "not a whole log line: " << line;
+    const int node = std::stoi(m[1]);
+    EXPECT_EQ(m[2], player(node)) << line;
+    told[node] += m[3].str().substr(0, 1) + (m[3] == "trade: sold" ? "s" : "");
+  }
+  for (int node = kFirstNode; node <= kLastNode; ++node) {
+    EXPECT_EQ(told[node], "sttsesttsesttse") << "log of node " << node;
   }
 }
 

@@ -1,0 +1,285 @@
+// What the sysop learns from the built program: messages on standard error (and only when it
+// is not the caller's line), the visit log shared by nodes, --help and --version.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace kram::testing {
+namespace {
+using namespace std::chrono_literals;
+
+const std::string kNoDoorInfo = "Unable to read door information (drop) file.";
+const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The log line after its date, time, node and caller, checked against the form they take.
+std::string event_of(const std::string& line, int node, const std::string& caller) {
+  static const std::regex form(
+      R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node (-?\d+) \[([^\]]*)\] (.*)$)");
+  std::smatch m;
+  if (!std::regex_match(line, m, form)) return "malformed: " + line;
+  if (m[1] != std::to_string(node) || m[2] != caller) return "other node or caller: " + line;
+  return m[3];
+}
+
+std::string dog(int node) {
+  return "Log Dog " + std::to_string(node);
+}
+
+// Node n's folder of drop files, its door configuration naming the shared log, its caller.
+void set_up_logging_node(DoorFolder& folder, int node, const std::string& log) {
+  const std::string bbs = folder.host() + "bbs" + std::to_string(node) + "/";
+  mkdir(bbs.c_str(), 0755);
+  write_file(bbs + "DOOR32.SYS", "0\r\n0\r\n38400\r\nLog BBS\r\n1\r\n" + dog(node) + "\r\n" +
+                                     dog(node) + "\r\n100\r\n60\r\n1\r\n" + std::to_string(node) +
+                                     "\r\n");
+  write_file(folder.host() + "KNL" + std::to_string(node) + ".CFG",
+             "BBSDir " + bbs + "\r\nLogFile " + log + "\r\n");
+  write_file(folder.host() + "INFO." + std::to_string(node), standard_info(dog(node)));
+}
+
+// A visit with a purchase and a sale of an agility point, each key once it is asked for.
+std::string trading_visit(const DoorFolder& folder, int node) {
+  ProgramRun run(folder.options(node));
+  const char* script[][2] = {{"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
+                             {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
+                             {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"}};
+  for (const auto& step : script) {
+    if (!run.expect(step[0], 30s)) return std::string("never showed ") + step[0];
+    run.send(step[1]);
+  }
+  const std::optional<int> code = run.wait_exit(30s);
+  return code == 0 ? "" : "ended with " + std::to_string(code.value_or(-1));
+}
+
+TEST(SysopE2e, TwoNodesAtOnceLeaveOnlyWholeLinesInOneLog) {
+  constexpr int kVisits = 4;
+  DoorFolder folder;
+  folder.write_config("4", "1");
+  write_file(folder.host() + "KNL.NWS", "");
+  const std::string log = folder.host() + "visits.log";
+  for (int node : {2, 3}) set_up_logging_node(folder, node, log);
+
+  std::map<int, std::vector<std::string>> failures;
+  {
+    std::vector<std::thread> nodes;
+    for (int node : {2, 3}) {
+      nodes.emplace_back([&, node] {
+        for (int visit = 0; visit < kVisits; ++visit) {
+          const std::string failed = trading_visit(folder, node);
+          if (!failed.empty()) failures[node].push_back(failed);
+        }
+      });
+    }
+    for (std::thread& t : nodes) t.join();
+  }
+  EXPECT_TRUE(failures.empty());
+
+  const std::string text = read_file(log);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  std::map<int, std::vector<std::string>> events;
+  for (const std::string& line : lines_of(text)) {
+    const int node = line.find(" node 2 ") != std::string::npos ? 2 : 3;
+    events[node].push_back(event_of(line, node, dog(node)));
+  }
+  for (int node : {2, 3}) {
+    const std::string bbs = folder.host() + "bbs" + std::to_string(node) + "/";
+    std::vector<std::string> expected;
+    for (int visit = 0; visit < kVisits; ++visit) {
+      expected.push_back("start: kram 1.01, drop file " + bbs +
+                         "DOOR32.SYS, connection console, emulation ANSI, charset CP437");
+      expected.push_back("trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850");
+      expected.push_back("trade: sold 1 agility point (kind 0) for 75 bones, bones after 4925");
+      expected.push_back("end: the visit is over, exit code 0");
+    }
+    EXPECT_EQ(events[node], expected) << "node " << node;
+  }
+}
+
+TEST(SysopE2e, MissingPlayerInformationIsOneWarningWithPathAndReason) {
+  DoorFolder folder;
+  folder.write_config();
+  const std::string log = folder.host() + "visits.log";
+  set_up_logging_node(folder, 2, log);
+  std::remove((folder.host() + "INFO.2").c_str());
+  ProgramRun run(folder.options(2));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  run.send(" ");
+  ASSERT_TRUE(run.expect(kNoBones));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  run.send(" ");
+  EXPECT_EQ(run.wait_exit(), 0);  // the fallbacks of a file that cannot be read, as ever
+  const std::string warning = "warning: cannot read the player information file " + folder.host() +
+                              "INFO.2: No such file or directory; the visit goes on with "
+                              "fallback values";
+  // The file is read many times; the sysop hears of it once.
+  EXPECT_EQ(run.error_output(), "kram: " + warning + "\n");
+  const std::vector<std::string> lines = lines_of(read_file(log));
+  ASSERT_EQ(lines.size(), 3u);
+  // Before the kit starts the caller is not known yet.
+  EXPECT_EQ(event_of(lines[0], 2, "-"), warning);
+  EXPECT_EQ(event_of(lines[1], 2, dog(2)).substr(0, 12), "start: kram ");
+  EXPECT_EQ(event_of(lines[2], 2, dog(2)), "end: the visit is over, exit code 0");
+}
+
+// When standard error is the caller's own stream, what the sysop should hear goes to the log
+// alone, and the caller's bytes are exactly what they would be without it.
+TEST(SysopE2e, StandardErrorSharedWithTheCallerStaysQuiet) {
+  DoorFolder folder;
+  folder.write_config();
+  const std::string log = folder.host() + "visits.log";
+  set_up_logging_node(folder, 2, log);
+  std::remove((folder.host() + "bbs2/DOOR32.SYS").c_str());
+  RunOptions options = folder.options(2);
+  options.stderr_on_stdout = true;
+  ProgramRun run(options);
+  EXPECT_EQ(run.wait_exit(), 5);
+  EXPECT_EQ(run.output(), kNoDoorInfo + "\r\n");
+  const std::vector<std::string> lines = lines_of(read_file(log));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(event_of(lines[0], 2, "-"),
+            "error: cannot find DOOR32.SYS, DOOR.SYS or DORINFO1.DEF in " + folder.host() +
+                "bbs2/: No such file or directory");
+  EXPECT_EQ(event_of(lines[1], 2, "-"), "end: the drop file cannot be read, exit code 5");
+}
+
+TEST(SysopE2e, LocalModeLogsThroughTheEnvironmentAndNamesAMissingStoreConfiguration) {
+  DoorFolder folder;
+  const std::string log = folder.host() + "local.log";
+  RunOptions options = folder.options(0);
+  options.environment = {"KRAM_LOG=" + log};
+  {
+    ProgramRun run(options);  // no KRAM.CFG yet
+    EXPECT_EQ(run.wait_exit(), 1);
+    const std::string error = "cannot read the store configuration " + folder.door() +
+                              "KRAM.CFG: No such file or directory";
+    EXPECT_EQ(run.error_output(), "kram: " + error + "\n");
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(event_of(lines[0], 0, "-"), "error: " + error);
+    EXPECT_EQ(event_of(lines[1], 0, "-"),
+              "end: the store configuration cannot be read, exit code 1");
+  }
+  std::remove(log.c_str());
+  folder.write_config();
+  folder.write_info(0, {"3", "1", "1", "Rex", "Rex", "0", "0"});
+  {
+    ProgramRun run(options);
+    ASSERT_TRUE(run.expect("PAW A KEY!"));
+    run.send(" ");
+    ASSERT_TRUE(run.expect("PAW A KEY!"));
+    run.send(" ");
+    EXPECT_EQ(run.wait_exit(), 0);
+    EXPECT_EQ(run.error_output(), "");
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(event_of(lines[0], 0, "Rex"),
+              "start: kram 1.01, drop file none (local mode), connection console, emulation "
+              "ANSI, charset CP437");
+    EXPECT_EQ(event_of(lines[1], 0, "Rex"), "end: the visit is over, exit code 0");
+  }
+}
+
+TEST(SysopE2e, NoteNewsAndLedgerProblemsAreWarnedOncePerFile) {
+  DoorFolder folder;
+  folder.write_config("4", "1");
+  const std::string log = folder.host() + "visits.log";
+  set_up_logging_node(folder, 2, log);
+  // No KNL.NWS (node 2 never creates it), a folder where the note file and the ledger belong.
+  mkdir((folder.host() + "NOTE.3").c_str(), 0755);
+  mkdir((folder.door() + "KRAM.DAT").c_str(), 0755);
+  std::string errors;
+  {
+    ProgramRun run(folder.options(2));
+    const char* script[][2] = {{"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
+                               {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
+                               {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"}};
+    for (const auto& step : script) {
+      ASSERT_TRUE(run.expect(step[0])) << step[0];
+      run.send(step[1]);
+    }
+    EXPECT_EQ(run.wait_exit(), 0);
+    errors = run.error_output();
+  }
+  const std::string ledger = "warning: cannot hold the play ledger " + folder.door() +
+                             "KRAM.DAT: Is a directory; the visit is not counted";
+  const std::string news = "warning: cannot open the news file " + folder.host() +
+                           "KNL.NWS: No such file or directory; the host game creates it (an "
+                           "empty file will do); no news is posted";
+  const std::string note = "warning: cannot open the note file " + folder.host() +
+                           "NOTE.3: Is a directory; the trade is not reported to the host game";
+  EXPECT_EQ(errors, "kram: " + ledger + "\nkram: " + news + "\nkram: " + note + "\n");
+  std::vector<std::string> warnings;
+  for (const std::string& line : lines_of(read_file(log))) {
+    const std::string event = event_of(line, 2, dog(2));
+    if (event.rfind("warning: ", 0) == 0) warnings.push_back(event);
+  }
+  EXPECT_EQ(warnings, (std::vector<std::string>{ledger, news, note}));
+}
+
+TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
+  DoorFolder folder;
+  folder.write_config();
+  set_up_logging_node(folder, 2, "");
+  write_file(folder.host() + "KNL2.CFG", "BBSDir " + folder.host() + "bbs2/\r\n");
+  std::size_t files_before = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.host())) {
+    ++files_before;
+  }
+  EXPECT_EQ(trading_visit(folder, 2), "");
+  std::size_t files_after = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.host())) {
+    ++files_after;
+    EXPECT_EQ(e.path().filename().string().find(".log"), std::string::npos);
+  }
+  EXPECT_EQ(files_after, files_before + 1) << "only the note file is new";
+}
+
+TEST(SysopE2e, HelpAndVersionPrintAndTouchNothing) {
+  DoorFolder folder;  // no KRAM.CFG at all: neither ends with its code 1
+  const std::string usage_start = "\r\n\rMake sure that the command line is as follows:";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool usage;
+    std::string rest;  // what the output ends with
+  } cases[] = {
+      {{"--help"}, true, "man kram"},
+      {{"-h"}, true, "man kram"},
+      {{"--version"}, false, "kram 1.01\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options = folder.options(0);
+    options.arguments = c.arguments;
+    options.environment = {"KRAM_LOG=" + folder.host() + "x.log"};
+    ProgramRun run(options);
+    EXPECT_EQ(run.wait_exit(), 0) << c.arguments[0];
+    const std::string& out = run.output();
+    EXPECT_EQ(out.rfind(usage_start, 0) == 0, c.usage) << c.arguments[0] << out;
+    if (c.usage) {
+      EXPECT_NE(out.find("The full guide: " + c.rest), std::string::npos) << c.arguments[0];
+    } else {
+      EXPECT_EQ(out, c.rest);
+    }
+    EXPECT_EQ(run.error_output(), "") << c.arguments[0];
+    EXPECT_TRUE(std::filesystem::is_empty(folder.host())) << c.arguments[0];
+  }
+}
+
+}  // namespace
+}  // namespace kram::testing
