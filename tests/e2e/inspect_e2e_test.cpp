@@ -69,12 +69,13 @@ TEST_F(InspectEndToEnd, ShowsTheRecordsOfARealVisit) {
   ASSERT_EQ(note.exit_code, 0) << note.errors;
   for (const char* text :
        {"2 records (1430 bytes)", "record 1, offset 0", "record 2, offset 715", "agility points +1",
-        "bones -150", "agility points -1", "bones -75", "no change", "Rex bought 1 agility point!",
+        "bones change of the visit so far: -150", "agility points -1",
+        "bones change of the visit so far: -75", "no change", "Rex bought 1 agility point!",
         "Rex sold 1 agility point!", "NEWS FLASH!", "no problems found"}) {
     EXPECT_NE(note.output.find(text), std::string::npos) << text << "\n" << note.output;
   }
   // Not a terminal: colour codes in the texts are removed unless asked for.
-  for (const std::string label : {"  heading", "  message"}) {
+  for (const std::string label : {"  heading", "  rule", "  message"}) {
     for (std::size_t at = note.output.find(label); at != std::string::npos;
          at = note.output.find(label, at + 1)) {
       const std::string line = note.output.substr(at, note.output.find('\n', at) - at);

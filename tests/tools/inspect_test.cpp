@@ -51,9 +51,21 @@ TEST(InspectNote, WholeRecordsShowEveryFieldAndWhatTheCodesTell) {
   EXPECT_NE(t.find("record 2, offset 715"), std::string::npos) << t;
   EXPECT_NE(t.find("agility points +1"), std::string::npos) << t;
   EXPECT_NE(t.find("agility points -1"), std::string::npos) << t;
-  EXPECT_NE(t.find("bones -150"), std::string::npos) << t;
-  EXPECT_NE(t.find("bones -75"), std::string::npos) << t;
-  EXPECT_NE(t.find("Scruffy's VEDIDAD AZER: NEWS FLASH!---:"), std::string::npos) << t;
+  EXPECT_NE(t.find("bones change of the visit so far: -150\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("bones change of the visit so far: -75\n"), std::string::npos) << t;
+  // The heading and its rule each on a line of their own, neither past 80 columns.
+  EXPECT_NE(t.find("  heading       Scruffy's VEDIDAD AZER: NEWS FLASH!\n"
+                   "  rule          ---:---:---:---:---:---:---:---:---:---:---:---:---\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("  heading       \n  rule          ---:"), std::string::npos) << t;
+  std::size_t longest = 0;
+  for (std::size_t at = 0; at < t.size();) {
+    const std::size_t end = std::min(t.find('\n', at), t.size());
+    longest = std::max(longest, end - at);
+    at = end + 1;
+  }
+  EXPECT_LE(longest, 80u) << t;
   EXPECT_NE(t.find("Rex bought 1 agility point!"), std::string::npos) << t;
   EXPECT_NE(t.find("Rex sold 1 agility point!"), std::string::npos) << t;
 }
@@ -88,7 +100,25 @@ TEST(InspectNote, TornAndMalformedRecordsAreReportedWithTheirOffsets) {
       << report.text;
   EXPECT_EQ(report.problems.size(), 5u) << report.text;
   // The first record is still shown whole.
-  EXPECT_NE(report.text.find("bones -150"), std::string::npos);
+  EXPECT_NE(report.text.find("bones change of the visit so far: -150"), std::string::npos);
+}
+
+TEST(InspectNote, BonesFieldIsTheChangeOfTheVisitSoFar) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"`G0", "bones change of the visit so far: 0"},  // a sale gave back a purchase's price
+      {"`G-150", "bones change of the visit so far: -150"},
+      {"`G75", "bones change of the visit so far: +75"},
+      {"`G-2147483648", "bones change of the visit so far: -2147483648"},
+  };
+  for (const auto& [code, shown] : cases) {
+    const Report report = inspect_note_file(
+        note_bytes("`a-1", code, "0", "``" + kRule, "`9Rex`0 sold"), TextStyle::Plain);
+    EXPECT_NE(report.text.find("  bones change  " + code + std::string(18 - code.size(), ' ') +
+                               shown + "\n"),
+              std::string::npos)
+        << report.text;
+    EXPECT_TRUE(report.problems.empty()) << report.text;
+  }
 }
 
 TEST(InspectNote, HeadingWithoutRuleAndBonesFieldWithoutBonesCode) {

@@ -62,10 +62,21 @@ std::string padded(std::string_view text, std::size_t width) {
   return out;
 }
 
+// The bones field is not the price of the trade: the host takes it as the newest word on the
+// caller's bones, so it holds the change of the whole visit so far (`G0 after a sale that gave
+// back what a purchase cost).
+std::string bones_field_text(const ChangeMeaning& meaning, std::string_view code) {
+  if (!meaning.well_formed || !meaning.is_bones) return meaning.text;
+  std::string count(code.substr(2));
+  if (count != "0" && count.front() != '-') count.insert(0, "+");
+  return "bones change of the visit so far: " + count;
+}
+
 void show_change(ReportBuilder& out, std::size_t offset, std::string_view label,
                  std::string_view code, bool must_be_bones) {
   const ChangeMeaning meaning = describe_change_code(code);
-  out.line("  " + padded(label, 14) + padded(visible_bytes(code), 18) + meaning.text);
+  const std::string text = must_be_bones ? bones_field_text(meaning, code) : meaning.text;
+  out.line("  " + padded(label, 14) + padded(visible_bytes(code), 18) + text);
   if (!meaning.well_formed) {
     out.problem(offset, std::string(label) + ": " + meaning.text);
   } else if (must_be_bones && !meaning.is_bones) {
@@ -111,9 +122,16 @@ Report inspect_note_file(std::string_view bytes, TextStyle style) {
       check_text_field(out, bytes, at + kNoteChangeOffset[f], kNoteChangeSize, labels[f]);
       show_change(out, at + kNoteChangeOffset[f], labels[f], *codes[f], f == 1);
     }
-    out.line("  " + padded("heading", 14) + render_text(record.heading, style));
+    // The host shows the heading and its rule as two lines, so they are shown apart here too;
+    // together they would run past 80 columns.
+    const std::string_view heading = record.heading;
+    const bool has_rule = heading.ends_with(kNoteRule);
+    const std::string_view heading_text =
+        has_rule ? heading.substr(0, heading.size() - kNoteRule.size()) : heading;
+    out.line("  " + padded("heading", 14) + render_text(heading_text, style));
+    if (has_rule) out.line("  " + padded("rule", 14) + render_text(kNoteRule, style));
     check_text_field(out, bytes, at + kNoteHeadingOffset, kNoteHeadingSize, "heading");
-    if (!std::string_view(record.heading).ends_with(kNoteRule)) {
+    if (!has_rule) {
       out.problem(at + kNoteHeadingOffset, "heading does not end with the rule text");
     }
     out.line("  " + padded("message", 14) + render_text(record.message, style));
