@@ -53,8 +53,10 @@ void set_up_logging_node(DoorFolder& folder, int node, const std::string& log) {
   write_file(folder.host() + "INFO." + std::to_string(node), standard_info(dog(node)));
 }
 
-// A visit with a purchase and a sale of an agility point, each key once it is asked for.
-std::string trading_visit(const DoorFolder& folder, int node) {
+// A visit with a purchase and a sale of an agility point, each key once it is asked for:
+// empty when it ran through and ended with 0, else what went wrong. errors gets what the
+// program wrote to standard error.
+std::string trading_visit(const DoorFolder& folder, int node, std::string* errors = nullptr) {
   ProgramRun run(folder.options(node));
   const char* script[][2] = {{"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
                              {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
@@ -64,6 +66,7 @@ std::string trading_visit(const DoorFolder& folder, int node) {
     run.send(step[1]);
   }
   const std::optional<int> code = run.wait_exit(30s);
+  if (errors) *errors = run.error_output();
   return code == 0 ? "" : "ended with " + std::to_string(code.value_or(-1));
 }
 
@@ -205,18 +208,7 @@ TEST(SysopE2e, NoteNewsAndLedgerProblemsAreWarnedOncePerFile) {
   mkdir((folder.host() + "NOTE.3").c_str(), 0755);
   mkdir((folder.door() + "KRAM.DAT").c_str(), 0755);
   std::string errors;
-  {
-    ProgramRun run(folder.options(2));
-    const char* script[][2] = {{"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
-                               {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
-                               {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"}};
-    for (const auto& step : script) {
-      ASSERT_TRUE(run.expect(step[0])) << step[0];
-      run.send(step[1]);
-    }
-    EXPECT_EQ(run.wait_exit(), 0);
-    errors = run.error_output();
-  }
+  ASSERT_EQ(trading_visit(folder, 2, &errors), "");
   const std::string ledger = "warning: cannot hold the play ledger " + folder.door() +
                              "KRAM.DAT: Is a directory; the visit is not counted";
   const std::string news = "warning: cannot open the news file " + folder.host() +
@@ -231,6 +223,26 @@ TEST(SysopE2e, NoteNewsAndLedgerProblemsAreWarnedOncePerFile) {
     if (event.rfind("warning: ", 0) == 0) warnings.push_back(event);
   }
   EXPECT_EQ(warnings, (std::vector<std::string>{ledger, news, note}));
+}
+
+// A line 1 without its final '/' used to end like a missing drop file, with no word of why.
+TEST(SysopE2e, StoreConfigurationLineOneWithoutItsSlashIsNamed) {
+  DoorFolder folder;
+  std::string host = folder.host();
+  host.pop_back();
+  write_file(folder.door() + "KRAM.CFG", host + "\r\n4\r\n1\r\n");
+  ProgramRun run(folder.options(3));
+  EXPECT_EQ(run.wait_exit(), 7);
+  EXPECT_EQ(run.output(), kNoDoorInfo + "\r\n");
+  EXPECT_EQ(run.error_output(),
+            "kram: warning: line 1 of KRAM.CFG (" + host +
+                ") does not end with '/': the host's files are looked for as " + host +
+                "INFO.<node> and the like\n"
+                "kram: warning: cannot read the player information file " +
+                host +
+                "INFO.3: No such file or directory; the visit goes on with fallback values\n"
+                "kram: cannot read the door configuration " +
+                host + "KNL3.CFG: No such file or directory\n");
 }
 
 TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
