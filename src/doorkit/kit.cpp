@@ -71,6 +71,22 @@ bool kit_started() {
   return kit_state().started;
 }
 
+void kit_open_log(std::string_view path) {
+  doorkit::kit_sysop().open_log(std::string(path));
+}
+void kit_set_log_node(int node) {
+  doorkit::kit_sysop().set_node(node);
+}
+void kit_log_event(std::string_view text) {
+  doorkit::kit_sysop().event(text);
+}
+void kit_sysop_error(std::string_view text) {
+  doorkit::kit_sysop().error(text);
+}
+void kit_sysop_warning(std::string_view about, std::string_view text) {
+  doorkit::kit_sysop().warning(about, text);
+}
+
 void kit_start() {
   ensure_started();
 }

@@ -52,6 +52,16 @@ bool kit_started();
 const std::string& kit_program_name();
 const std::string& kit_caller_name();
 
+// What the sysop is told apart from the caller: errors and warnings on standard error (when
+// it is not the caller's line) and in the visit log, events (start, trades, end) in the log
+// alone. A warning is given once per visit for each file it is about. All of these work
+// before kit_start as well: the kit's start and end add their own lines.
+void kit_open_log(std::string_view path);  // empty: no log
+void kit_set_log_node(int node);
+void kit_log_event(std::string_view text);
+void kit_sysop_error(std::string_view text);
+void kit_sysop_warning(std::string_view about, std::string_view text);
+
 // The operations.
 void kit_start();
 void kit_detect_terminal(std::int16_t ignored);

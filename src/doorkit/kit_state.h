@@ -59,6 +59,9 @@ struct KitState {
 };
 
 KitState& kit_state();
+// The sysop's channel of this run, kept with the kit's state: the kit's end writes the last
+// line. The module reaches it through the kit_* operations of doorkit/kit.h.
+SysopChannel& kit_sysop();
 
 // Starts the kit from its settings: drop file, door configuration, the line.
 void start_kit();

@@ -45,9 +45,6 @@ class SysopChannel {
   std::set<std::string, std::less<>> warned_;
 };
 
-// The channel of this run, kept with the kit's state: the kit's end writes the last line.
-SysopChannel& kit_sysop();
-
 // The end a program's exit code stands for, as the README's table lists them.
 std::string_view exit_reason(int code);
 

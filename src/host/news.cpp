@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
@@ -36,7 +37,7 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
                                                 doorkit::system_reason(error));
     // Nodes 2 and up never make the file; the host game does, and an empty one will do.
     if (error == ENOENT) problem += "; the host game creates it (an empty file will do)";
-    doorkit::kit_sysop().warning(path, problem + "; no news is posted");
+    kit_sysop_warning(path, problem + "; no news is posted");
     return;
   }
   // Seeking to the end instead of reading the file through keeps a post as cheap on a long

@@ -68,7 +68,7 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
   auto file = shared_open_append(path, "ab", files.sharing());
   if (!file) {
     const std::string reason = failed_open_reason();
-    doorkit::kit_sysop().warning(
+    kit_sysop_warning(
         path, doorkit::file_problem("open the note file", doorkit::full_path(path), reason) +
                   "; the trade is not reported to the host game");
     kit_printf("Can't open file: %s.", path.c_str());

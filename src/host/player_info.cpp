@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
 #include "host/open_failure.h"
 #include "host/shared_file.h"
@@ -76,9 +77,9 @@ std::optional<std::string> info_line(const HostFiles& files, int line) {
   std::optional<SharedFile> file = shared_open(path, "rt", files.sharing());
   if (!file) {
     const std::string reason = failed_open_reason();
-    doorkit::kit_sysop().warning(path, doorkit::file_problem("read the player information file",
-                                                             doorkit::full_path(path), reason) +
-                                           "; the visit goes on with fallback values");
+    kit_sysop_warning(path, doorkit::file_problem("read the player information file",
+                                                  doorkit::full_path(path), reason) +
+                                "; the visit goes on with fallback values");
     return std::nullopt;
   }
   LinePicker picker(line);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "doorkit/clock.h"
+#include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
 #include "host/open_failure.h"
 #include "host/shared_file.h"
@@ -91,7 +92,7 @@ LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
     if (file_missing(ledger_path)) {
       restart_ledger(ledger_path, sharing, current);
     } else {
-      doorkit::kit_sysop().warning(
+      kit_sysop_warning(
           ledger_path,
           doorkit::file_problem("hold the play ledger", doorkit::full_path(ledger_path), reason) +
               "; the visit is not counted");

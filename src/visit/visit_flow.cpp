@@ -40,8 +40,8 @@ void console_error() {
 
 // The ends before the kit starts leave their line in the log as the kit's own ends do.
 int end_before_kit(int code) {
-  doorkit::kit_sysop().event("end: " + std::string(doorkit::exit_reason(code)) + ", exit code " +
-                             std::to_string(code));
+  kit_log_event("end: " + std::string(doorkit::exit_reason(code)) + ", exit code " +
+                std::to_string(code));
   return code;
 }
 
@@ -50,10 +50,9 @@ int end_before_kit(int code) {
 // the odd names.
 void warn_unjoined_host_dir(const std::string& host_dir) {
   if (host_dir.empty() || host_dir.back() == '/' || host_dir.back() == '\\') return;
-  doorkit::kit_sysop().warning(
-      "KRAM.CFG line 1", "line 1 of KRAM.CFG (" + host_dir +
-                             ") does not end with '/': the host's files are looked " + "for as " +
-                             host_dir + "INFO.<node> and the like");
+  kit_sysop_warning("KRAM.CFG line 1", "line 1 of KRAM.CFG (" + host_dir +
+                                           ") does not end with '/': the host's files are looked " +
+                                           "for as " + host_dir + "INFO.<node> and the like");
 }
 
 // The console phase: the command line, KRAM.CFG and the name line. Either the visit's setup
@@ -78,19 +77,18 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   VisitSetup setup;
   setup.program_dir = find_program_dir(argc > 0 ? argv[0] : "");
   setup.files.node = command.node_number;
-  doorkit::SysopChannel& sysop = doorkit::kit_sysop();
-  sysop.set_node(setup.files.node);
+  kit_set_log_node(setup.files.node);
   // In node mode the log is named in KNL<node>.CFG, which the kit reads as it starts.
   if (setup.files.node == 0) {
     const char* log = std::getenv("KRAM_LOG");
-    sysop.open_log(log ? log : "");
+    kit_open_log(log ? log : "");
   }
 
   std::string problem;
   std::optional<StoreConfig> config =
       read_store_config(setup.program_dir, setup.files.sharing(), &problem);
   if (!config) {
-    sysop.error(problem);
+    kit_sysop_error(problem);
     console_error();
     return {std::nullopt, end_before_kit(1)};
   }
