@@ -245,6 +245,29 @@ TEST(SysopE2e, StoreConfigurationLineOneWithoutItsSlashIsNamed) {
                 host + "KNL3.CFG: No such file or directory\n");
 }
 
+TEST(SysopE2e, UnreadableStoreConfigurationIsNamedWithItsReason) {
+  struct Case {
+    const char* why;
+    void (*make)(const std::string& path);
+    std::string reason;
+  } cases[] = {
+      {"missing", [](const std::string&) {}, "No such file or directory"},
+      {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0755); }, "Is a directory"},
+      {"empty", [](const std::string& path) { write_file(path, ""); }, "it holds nothing"},
+  };
+  for (const Case& c : cases) {
+    for (int node : {0, 2}) {
+      DoorFolder folder;
+      c.make(folder.door() + "KRAM.CFG");
+      ProgramRun run(folder.options(node));
+      EXPECT_EQ(run.wait_exit(), 1) << c.why << node;
+      EXPECT_EQ(run.error_output(), "kram: cannot read the store configuration " + folder.door() +
+                                        "KRAM.CFG: " + c.reason + "\n")
+          << c.why << node;
+    }
+  }
+}
+
 TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
   DoorFolder folder;
   folder.write_config();
