@@ -35,8 +35,10 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
     const int error = errno;
     std::string problem = doorkit::file_problem("open the news file", doorkit::full_path(path),
                                                 doorkit::system_reason(error));
-    // Nodes 2 and up never make the file; the host game does, and an empty one will do.
-    if (error == ENOENT) problem += "; the host game creates it (an empty file will do)";
+    // The locking nodes never make the file; the host game does, and an empty one will do.
+    if (error == ENOENT && files.sharing() == Sharing::Locked) {
+      problem += "; the host game creates it (an empty file will do)";
+    }
     kit_sysop_warning(path, problem + "; no news is posted");
     return;
   }
