@@ -268,6 +268,19 @@ TEST(SysopE2e, UnreadableStoreConfigurationIsNamedWithItsReason) {
   }
 }
 
+TEST(SysopE2e, ALogThatCannotBeOpenedIsAWarningAndTheVisitGoesOn) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "KNL.NWS", "");
+  const std::string log = folder.host() + "logs";
+  mkdir(log.c_str(), 0755);
+  set_up_logging_node(folder, 2, log);
+  std::string errors;
+  EXPECT_EQ(trading_visit(folder, 2, &errors), "");
+  EXPECT_EQ(errors, "kram: warning: cannot open the visit log " + log + ": Is a directory\n");
+  EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 2 * 715u) << "both trades reported";
+}
+
 TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
   DoorFolder folder;
   folder.write_config();
