@@ -39,9 +39,8 @@ void console_error() {
 }
 
 // The ends before the kit starts leave their line in the log as the kit's own ends do.
-int end_before_kit(int code) {
-  kit_log_event("end: " + std::string(doorkit::exit_reason(code)) + ", exit code " +
-                std::to_string(code));
+int end_before_kit(int code, std::string_view reason) {
+  kit_log_event("end: " + std::string(reason) + ", exit code " + std::to_string(code));
   return code;
 }
 
@@ -90,7 +89,7 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   if (!config) {
     kit_sysop_error(problem);
     console_error();
-    return {std::nullopt, end_before_kit(1)};
+    return {std::nullopt, end_before_kit(1, doorkit::exit_reason(1))};
   }
   if (config->plays_per_day > 4) config->plays_per_day = 1;
   setup.config = *config;
@@ -103,7 +102,9 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   setup.name_line = info_text(setup.files, kInfoCallerName).substr(0, kCallerNameLength);
   if (setup.name_line == "1") {
     console_error();
-    return {std::nullopt, end_before_kit(0)};
+    // The host's way of keeping a player out: not the installation's fault, so no warning.
+    return {std::nullopt, end_before_kit(0, "the name line of " + setup.files.info_path() +
+                                                " is 1, which refuses the visit")};
   }
   return {std::move(setup), 0};
 }

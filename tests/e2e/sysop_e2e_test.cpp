@@ -281,6 +281,21 @@ TEST(SysopE2e, ALogThatCannotBeOpenedIsAWarningAndTheVisitGoesOn) {
   EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 2 * 715u) << "both trades reported";
 }
 
+TEST(SysopE2e, ARefusedNameLineIsLoggedAsTheEndAndNoWarning) {
+  DoorFolder folder;
+  folder.write_config();
+  folder.write_info(0, {"3", "1", "1", "Rex", "1", "0", "5000"});
+  RunOptions options = folder.options(0);
+  options.environment = {"KRAM_LOG=" + folder.door() + "local.log"};
+  ProgramRun run(options);
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.error_output(), "");
+  const std::vector<std::string> lines = lines_of(read_file(folder.door() + "local.log"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(event_of(lines[0], 0, "-"), "end: the name line of " + folder.host() +
+                                            "INFO.0 is 1, which refuses the visit, exit code 0");
+}
+
 TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
   DoorFolder folder;
   folder.write_config();
