@@ -296,6 +296,23 @@ TEST(SysopE2e, ARefusedNameLineIsLoggedAsTheEndAndNoWarning) {
                                             "INFO.0 is 1, which refuses the visit, exit code 0");
 }
 
+// Without BBSDir the drop file is looked for in the working folder: the message names it in
+// full, as the sysop would find it from anywhere.
+TEST(SysopE2e, TheWorkingFolderIsNamedInFull) {
+  DoorFolder folder;
+  folder.write_config();
+  set_up_logging_node(folder, 2, "");
+  write_file(folder.host() + "KNL2.CFG", "; no BBSDir\r\n");
+  const std::string empty = folder.host() + "empty/";
+  mkdir(empty.c_str(), 0755);
+  RunOptions options = folder.options(2);
+  options.working_dir = empty;
+  ProgramRun run(options);
+  EXPECT_EQ(run.wait_exit(), 5);
+  EXPECT_EQ(run.error_output(), "kram: cannot find DOOR32.SYS, DOOR.SYS or DORINFO1.DEF in " +
+                                    empty + ": No such file or directory\n");
+}
+
 TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
   DoorFolder folder;
   folder.write_config();
