@@ -14,10 +14,20 @@ volatile bool g_raw = false;
 
 class StdioConnection : public Connection {
  public:
-  explicit StdioConnection(bool remote) : remote_(remote) { enter_raw_stdin(); }
-  ~StdioConnection() override { restore_console(); }
+  explicit StdioConnection(bool remote)
+      : remote_(remote), out_fd_(open_private_output(STDOUT_FILENO)) {
+    enter_raw_stdin();
+  }
+  ~StdioConnection() override {
+    restore_console();
+    if (out_fd_ >= 0) ::close(out_fd_);
+  }
 
-  bool send(std::string_view bytes) override { return write_all(STDOUT_FILENO, bytes); }
+  // A caller who stops reading standard output must not hold a write for ever: the private
+  // descriptor lets it wait in poll instead, where signals and the drain limit reach it.
+  bool send(std::string_view bytes) override {
+    return write_all(out_fd_ >= 0 ? out_fd_ : STDOUT_FILENO, bytes);
+  }
 
   ReadStatus receive(std::string& keys, int timeout_ms) override {
     if (eof_) return ReadStatus::HangUp;
@@ -34,6 +44,7 @@ class StdioConnection : public Connection {
 
  private:
   bool remote_;
+  int out_fd_;
   bool eof_ = false;
 };
 

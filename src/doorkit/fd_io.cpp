@@ -1,37 +1,80 @@
 #include "doorkit/fd_io.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <string>
 
 #include "doorkit/signals.h"
 
 namespace kram::doorkit {
 namespace {
 constexpr int kDrainTimeoutMs = 60 * 1000;
+// Each wait is this short, so a signal that does not cut the poll short is still seen soon.
+constexpr int kWaitSliceMs = 250;
+
+bool is_socket(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// One write that does not block where the line allows it. A socket is asked not to wait on
+// this call alone; any other blocking line gets no more than a pipe takes whole once poll has
+// said it has room, and a signal (never restarted) cuts a write that still waits.
+ssize_t write_some(int fd, std::string_view bytes, bool socket) {
+  if (socket) return ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  const int flags = ::fcntl(fd, F_GETFL);
+  const std::size_t most = (flags >= 0 && (flags & O_NONBLOCK)) ? bytes.size() : PIPE_BUF;
+  return ::write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
+}
+}  // namespace
+
+int open_private_output(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) return -1;
+  // A description of its own, so the non-blocking flag never reaches the program that shares
+  // the line's (a parent shell reading the same terminal); O_NOCTTY keeps the process's
+  // controlling terminal as it is.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int own = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) return -1;
+  struct stat again {};
+  if (::fstat(own, &again) != 0 || again.st_ino != st.st_ino || again.st_dev != st.st_dev ||
+      again.st_rdev != st.st_rdev) {
+    ::close(own);
+    return -1;
+  }
+  return own;
 }
 
 bool write_all(int fd, std::string_view bytes) {
+  const bool socket = is_socket(fd);
+  int stalled_ms = 0;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
     // Once SIGHUP or SIGTERM is in, the program is ending: a caller who has stopped reading
     // must not hold it here for the drain time-out, past the BBS's patience.
-    if (n < 0 && errno == EINTR) {
-      if (pending_signal_end() != SignalEnd::None) return false;
+    if (pending_signal_end() != SignalEnd::None) return false;
+    pollfd p{fd, POLLOUT, 0};
+    const int r = ::poll(&p, 1, kWaitSliceMs);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) {
+      stalled_ms += kWaitSliceMs;
+      if (stalled_ms >= kDrainTimeoutMs) return false;  // a caller who stopped draining
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (pending_signal_end() != SignalEnd::None) return false;
-      pollfd p{fd, POLLOUT, 0};
-      const int r = ::poll(&p, 1, kDrainTimeoutMs);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+    const ssize_t n = write_some(fd, bytes, socket);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      stalled_ms = 0;
       continue;
     }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return false;  // EPIPE, EIO, ECONNRESET, or a write that takes nothing
   }
   return true;

@@ -8,6 +8,7 @@
 #include "doorkit/clock.h"
 #include "doorkit/kit_format.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/signals.h"
 #include "doorkit/terminal_probe.h"
 
 namespace kram {
@@ -85,6 +86,22 @@ void kit_sysop_error(std::string_view text) {
 }
 void kit_sysop_warning(std::string_view about, std::string_view text) {
   doorkit::kit_sysop().warning(about, text);
+}
+
+void kit_watch_signals() {
+  doorkit::install_kit_signals();
+}
+
+void kit_end_if_signalled() {
+  doorkit::end_if_signalled();
+}
+
+KitOwnWait::KitOwnWait() {
+  doorkit::begin_own_wait();
+}
+
+KitOwnWait::~KitOwnWait() {
+  doorkit::end_own_wait();
 }
 
 void kit_start() {
@@ -167,7 +184,21 @@ void kit_tick() {
 
 void kit_sleep(std::int32_t milliseconds) {
   doorkit::flush_output();  // what the caller is to read during the pause
-  doorkit::clock_sleep_ms(milliseconds);
+  if (milliseconds <= 0) {
+    doorkit::clock_sleep_ms(milliseconds);
+    return;
+  }
+  // In slices no longer than the supervision interval, so a signal that comes in is answered
+  // within one.
+  std::int32_t left = milliseconds;
+  while (left > 0) {
+    const std::int32_t slice = left < doorkit::kSupervisionIntervalMs
+                                   ? left
+                                   : static_cast<std::int32_t>(doorkit::kSupervisionIntervalMs);
+    doorkit::clock_sleep_ms(slice);
+    doorkit::end_if_signalled();
+    left -= slice;
+  }
 }
 
 void kit_finish(int errorlevel, bool hang_up) {

@@ -48,6 +48,22 @@ void kit_set_status_text(std::string_view text);  // at most 79 characters kept
 // for a held file must not start the kit with its settings still unset.
 bool kit_started();
 
+// Signals end the program with their exit codes from the moment this is called, before the
+// kit starts too: SIGHUP 2, SIGTERM, SIGINT and SIGQUIT 6.
+void kit_watch_signals();
+// Ends the program at once when such a signal has come in; starts nothing.
+void kit_end_if_signalled();
+
+// The door's own wait for something it needs (a file another node holds): for as long as one
+// lasts the caller's silence is not counted toward the inactivity time-out.
+class KitOwnWait {
+ public:
+  KitOwnWait();
+  ~KitOwnWait();
+  KitOwnWait(const KitOwnWait&) = delete;
+  KitOwnWait& operator=(const KitOwnWait&) = delete;
+};
+
 // What the module reads back.
 const std::string& kit_program_name();
 const std::string& kit_caller_name();
@@ -75,6 +91,7 @@ char kit_get_key(bool wait);
 void kit_flush_input();
 void kit_clear_line();
 void kit_tick();
+// A pause; a signal that comes in during it ends the program within the supervision interval.
 void kit_sleep(std::int32_t milliseconds);
 [[noreturn]] void kit_finish(int errorlevel, bool hang_up);
 

@@ -347,18 +347,12 @@ void supervision_pass(int wait_ms) {
   k.last_pass_ms = now;
   if (k.keys.size() > queued) k.last_key_ms = now;
 
-  switch (pending_signal_end()) {
-    case SignalEnd::HangUp:
-      end_program(kExitCarrierLost);
-    case SignalEnd::Terminate:
-      end_program(kExitEndedBySysop);
-    case SignalEnd::None:
-      break;
-  }
+  end_if_signalled();
   // Keys the caller typed before hanging up are still read; a dead line ends at once.
   if (k.line_dead || (k.input_ended && k.keys.empty())) end_program(kExitCarrierLost);
   if (now - k.start_ms >= k.time_limit_ms) end_program(kExitTimeUp);
-  if (k.inactivity_seconds > 0 && now - k.last_key_ms >= k.inactivity_seconds * 1000LL) {
+  if (k.inactivity_seconds > 0 && k.own_waits == 0 &&
+      now - k.last_key_ms >= k.inactivity_seconds * 1000LL) {
     end_program(kExitInactivity);
   }
   if (local_screen_active() && now - k.last_status_ms >= kStatusRefreshMs) {
@@ -369,6 +363,32 @@ void supervision_pass(int wait_ms) {
 
 void supervise_if_due() {
   if (clock_monotonic_ms() - g_kit.last_pass_ms >= kSupervisionIntervalMs) supervision_pass(0);
+}
+
+void begin_own_wait() {
+  KitState& k = g_kit;
+  if (k.own_waits++ == 0) k.own_wait_start_ms = clock_monotonic_ms();
+}
+
+void end_own_wait() {
+  KitState& k = g_kit;
+  if (k.own_waits == 0 || --k.own_waits > 0) return;
+  // Only the silence before the wait counts: a key typed during it starts afresh at its end.
+  const std::int64_t now = clock_monotonic_ms();
+  const std::int64_t from =
+      k.last_key_ms > k.own_wait_start_ms ? k.last_key_ms : k.own_wait_start_ms;
+  if (now > from) k.last_key_ms += now - from;
+}
+
+void end_if_signalled() {
+  switch (pending_signal_end()) {
+    case SignalEnd::HangUp:
+      end_program(kExitCarrierLost);
+    case SignalEnd::Terminate:
+      end_program(kExitEndedBySysop);
+    case SignalEnd::None:
+      break;
+  }
 }
 
 int minutes_left() {

@@ -52,6 +52,8 @@ struct KitState {
   std::int64_t time_limit_ms = minutes_to_ms(60);  // from start_ms
   int inactivity_seconds = kDefaultInactivitySeconds;
   std::int64_t last_key_ms = 0;
+  int own_waits = 0;  // the door's own waits under way: the caller's silence is not counted
+  std::int64_t own_wait_start_ms = 0;
   std::int64_t last_pass_ms = 0;
   std::int64_t last_status_ms = 0;
   std::function<void(int)> exit_hook;
@@ -92,6 +94,15 @@ void supervise_if_due();
 void receive_raw(std::string& raw, int wait_ms);
 // Drops the key queue and whatever the line holds that has not been read.
 void discard_input();
+
+// The door's own waits (for a held file), which may nest: from the first begin to the last
+// end the inactivity watch rests, and afterwards the time spent is not counted as silence.
+void begin_own_wait();
+void end_own_wait();
+
+// Ends the program with the code of a signal that came in (SIGHUP 2, the others 6), if any;
+// works before the kit has started too.
+void end_if_signalled();
 
 // Minutes the caller has left (rounded down; negative when over).
 int minutes_left();

@@ -38,7 +38,8 @@ void install(int signal_number, void (*handler)(int), int flags) {
 }  // namespace
 
 void install_kit_signals() {
-  for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) install(s, on_flag_signal, SA_RESTART);
+  // Not restarted: a write or read held up on a line must come back, so the flag is seen.
+  for (int s : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) install(s, on_flag_signal, 0);
   // A write to a caller who has gone must come back as EPIPE, not kill the door.
   install(SIGPIPE, SIG_IGN, 0);
   // A write past the sysop's file-size limit must come back short, so the note writer can take

@@ -1,5 +1,6 @@
-// Signals the kit answers. The handlers only set flags; the program ends at the next
-// supervision pass, so it is never cut off in the middle of a file write. A crash still puts
+// Signals the kit answers. The handlers only set flags and interrupt what the program waits
+// on (they are not restarted); the program ends at the next look at the flags, so it is never
+// cut off in the middle of a file write. A crash still puts
 // the terminal and the socket's flags back before the process dies.
 #pragma once
 

@@ -76,6 +76,9 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   VisitSetup setup;
   setup.program_dir = find_program_dir(argc > 0 ? argv[0] : "");
   setup.files.node = command.node_number;
+  // The wait for a held KRAM.CFG comes before the kit: a hang-up or a sysop's kill then must
+  // end the visit with the same codes as later, not by the system's default action.
+  kit_watch_signals();
   kit_set_log_node(setup.files.node);
   // In node mode the log is named in KNL<node>.CFG, which the kit reads as it starts.
   if (setup.files.node == 0) {
