@@ -2,8 +2,10 @@
 
 namespace kram {
 
+// Node 0 is the sysop's console; boards number their lines from 1, so node 1 is one line of
+// many and locks like the others.
 Sharing sharing_for_node(int node) {
-  return node >= 2 ? Sharing::Locked : Sharing::Plain;
+  return node >= 1 ? Sharing::Locked : Sharing::Plain;
 }
 
 std::string HostFiles::info_path() const {

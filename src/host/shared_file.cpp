@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -50,18 +51,45 @@ int plain_flags(const StreamMode& m) {
   return m.kind == 'w' ? flags : flags | O_APPEND;
 }
 
-int open_file(const std::string& path, int flags) {
-  int fd;
+// Why a path is not a host file the module may use, or 0. A written file must not be a
+// symbolic link: whoever may write in the folder could point it at any file the BBS user may
+// write. A FIFO or a device would hang an open or a read, deaf to signals.
+int refusal_of(const struct stat& st, bool writes) {
+  if (writes && S_ISLNK(st.st_mode)) return ELOOP;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
+  return 0;
+}
+
+// Opens a host file: 0 with fd set, or the errno that refused it. The look before the open
+// spares a device the side effects of being opened; the look after it settles a path that
+// changed in between.
+int open_file(const std::string& path, int flags, bool writes, int& fd) {
+  fd = -1;
+  struct stat st {};
+  if ((writes ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0) {
+    if (const int refused = refusal_of(st, writes)) return refused;
+  }
+  // Non-blocking, so a FIFO put there since the look cannot hold the open; regular files
+  // ignore the flag.
+  flags |= O_NONBLOCK | (writes ? O_NOFOLLOW : 0);
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  return fd;
+  if (fd < 0) return errno == ENXIO ? kNotRegularFile : errno;  // ENXIO: a FIFO nobody reads
+  int refused = ::fstat(fd, &st) == 0 ? refusal_of(st, false) : errno;
+  if (refused != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  return refused;
 }
 
-// The exclusive hold of the shared path: a write lock over the whole file.
-struct flock whole_file_lock() {
+// The hold of the shared path over the whole file: a write lock excludes everyone, a read lock
+// only writers, so readers of one file never wait for each other.
+struct flock whole_file_lock(short type) {
   struct flock whole {};
-  whole.l_type = F_WRLCK;
+  whole.l_type = type;
   whole.l_whence = SEEK_SET;
   whole.l_start = 0;
   whole.l_len = 0;
@@ -69,8 +97,8 @@ struct flock whole_file_lock() {
 }
 
 // 0, or the errno of a refused lock.
-int lock_whole_file(int fd) {
-  struct flock whole = whole_file_lock();
+int lock_whole_file(int fd, short type) {
+  struct flock whole = whole_file_lock(type);
 #ifdef F_OFD_SETLK
   // Held by the open file itself, so two opens in one process exclude each other as well.
   if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
@@ -81,22 +109,19 @@ int lock_whole_file(int fd) {
   return errno;
 }
 
-// Whether another program holds the whole-file lock that the shared path takes.
-bool held_by_other(int fd) {
-  struct flock probe = whole_file_lock();
+// Whether another program holds a lock that the shared path's lock of this type would meet.
+bool held_by_other(int fd, short type) {
+  struct flock probe = whole_file_lock(type);
 #ifdef F_OFD_GETLK
   if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
   if (errno != EINVAL) return false;
-  probe = whole_file_lock();
+  probe = whole_file_lock(type);
 #endif
   return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-// The emptying of "w", which the system does for regular files only (devices keep theirs).
+// The emptying of "w", left until the file is known to be nobody else's.
 bool empty_plain_file(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) return true;
   while (::ftruncate(fd, 0) != 0) {
     if (errno != EINTR) return false;
   }
@@ -110,13 +135,15 @@ bool is_refused_access(int error) {
 }
 
 // One attempt of the shared path: 0 with fd set, or the errno that ended it.
-int try_shared_open(const std::string& path, int operation, int& fd) {
-  int flags = O_RDWR | O_CLOEXEC;
+int try_shared_open(const std::string& path, const StreamMode& m, int operation, int& fd) {
+  // A lock to write needs a descriptor that writes; one that only reads needs no more than
+  // read access, so a read-only file is read at once.
+  const bool only_reads = !m.can_write() && operation == kOpenPlain;
+  int flags = (only_reads ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (operation != kOpenPlain) flags |= O_CREAT;
   if (operation == kOpenAppend) flags |= O_APPEND;
-  fd = open_file(path, flags);
-  if (fd < 0) return errno;
-  int error = lock_whole_file(fd);
+  if (const int refused = open_file(path, flags, !only_reads, fd)) return refused;
+  int error = lock_whole_file(fd, only_reads ? F_RDLCK : F_WRLCK);
   // Emptied only under the lock: a node still waiting must not cut a file another holds.
   if (error == 0 && operation == kOpenTruncate) {
     while (::ftruncate(fd, 0) != 0) {
@@ -133,8 +160,10 @@ int try_shared_open(const std::string& path, int operation, int& fd) {
   return error;
 }
 
+// Signals already end the program here as they will once the kit runs.
 void pause_before_kit() {
   doorkit::clock_sleep_ms(10);
+  kit_end_if_signalled();
 }
 
 }  // namespace
@@ -302,27 +331,46 @@ bool SharedFile::truncate(std::int64_t length) {
 std::optional<SharedFile> open_shared_file(const std::string& path, std::string_view mode,
                                            int operation, Sharing sharing) {
   const StreamMode m = parse_mode(mode);
-  if (!m.valid) return std::nullopt;
+  if (!m.valid) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
   if (sharing == Sharing::Plain) {
-    // No hold is taken here, but a file that another program holds exclusively refuses even
-    // a plain open, at once.
-    const int fd = open_file(path, plain_flags(m));
-    if (fd < 0) return std::nullopt;
-    if (held_by_other(fd) || (m.kind == 'w' && !empty_plain_file(fd))) {
+    // No hold is taken here, but a file that another program holds against what this open
+    // does (any hold against a writer, a writer's against a reader) refuses it at once.
+    int fd = -1;
+    if (const int refused = open_file(path, plain_flags(m), m.can_write(), fd)) {
+      errno = refused;
+      return std::nullopt;
+    }
+    int error = 0;
+    if (held_by_other(fd, m.can_write() ? F_WRLCK : F_RDLCK)) {
+      error = EAGAIN;
+    } else if (m.kind == 'w' && !empty_plain_file(fd)) {
+      error = errno;
+    }
+    if (error != 0) {
       ::close(fd);
+      errno = error;
       return std::nullopt;
     }
     return SharedFile(fd, m.text, m.can_read(), m.can_write());
   }
   std::int64_t start = doorkit::clock_seconds();
+  std::optional<KitOwnWait> waiting;  // from the first refusal on
   for (;;) {
     int fd = -1;
-    const int error = try_shared_open(path, operation, fd);
+    const int error = try_shared_open(path, m, operation, fd);
     if (error == 0) return SharedFile(fd, m.text, m.can_read(), m.can_write());
+    errno = error;
     if (!is_refused_access(error)) return std::nullopt;
     const std::int64_t now = doorkit::clock_seconds();
     if (now < start) start = now;  // a clock set back must not stretch the wait without end
-    if (now - start >= kWaitLimitSeconds) return std::nullopt;
+    if (now - start >= kWaitLimitSeconds) {
+      errno = error;  // the clock reading may have set it
+      return std::nullopt;
+    }
+    if (!waiting && kit_started()) waiting.emplace();
     // Before the kit starts its settings are not all made yet; a tick would start it.
     if (kit_started()) {
       kit_tick();
@@ -330,6 +378,12 @@ std::optional<SharedFile> open_shared_file(const std::string& path, std::string_
       pause_before_kit();
     }
   }
+}
+
+const char* shared_open_reason(int error) {
+  if (error == kNotRegularFile) return "Not a regular file";
+  if (error == ELOOP) return "Is a symbolic link";
+  return std::strerror(error);
 }
 
 std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode,

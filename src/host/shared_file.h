@@ -1,17 +1,30 @@
 // Every file the module opens goes through these opens. On the locked path (HostFiles says
-// which nodes take it) the file is opened for reading and writing and held exclusively (a
-// whole-file record lock on the open file) from open to close; an open that finds it held, or is
-// refused access, retries until 20 seconds have passed on the whole-second clock, with kit_tick
-// between attempts (a 10 ms pause before the kit has started). Any other failure gives none at
-// once. On the shared path the operation alone decides creating, emptying and appending; the mode
-// string only says whether the stream reads, writes, and translates. On the plain path the file is
-// opened by the mode string, once, taking no hold; a file that another program holds is refused at
-// once.
+// which nodes take it) the file is held from open to close by a whole-file record lock on the
+// open file: an open that only reads ("r" without "+") takes a shared read lock on a read-only
+// descriptor, so readers never wait for each other, only for a writer; every other open is
+// read-write and held exclusively. An open that finds the file held, or is refused access,
+// retries until 20 seconds have passed on the whole-second clock, with kit_tick between
+// attempts (a 10 ms pause before the kit has started, ending the program as the kit would for
+// a signal that came in); the time counts as the door's own wait, not as the caller's silence.
+// Any other failure gives none at once. On the locked path the operation alone decides
+// creating, emptying and appending; the mode string only says whether the stream reads,
+// writes, and translates. On the plain path the file is opened by the mode string, once,
+// taking no hold; a file that another program holds against it is refused at once.
+//
+// Only regular files are used: a FIFO or a device never blocks an open and is refused, and a
+// file the open may write is never reached through a symbolic link as its last component.
+// Such a file counts as one that cannot be opened.
+//
+// A failed open leaves its reason in errno: the system's own, EAGAIN for a file held beyond
+// the wait (or held against a plain open), EINVAL for a mode string that means nothing,
+// EISDIR for a folder, kNotRegularFile for a FIFO, device or socket, and ELOOP for a symbolic
+// link refused. shared_open_reason words it for the sysop.
 //
 // Streams translate line ends as MS-DOS text streams do unless the mode string holds "b":
 // reading drops the CR of each CR LF and stops at Ctrl-Z, writing turns LF into CR LF.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,6 +34,9 @@
 #include "host/host_files.h"
 
 namespace kram {
+
+// The errno of an open refused because the path is not a regular file.
+inline constexpr int kNotRegularFile = ENODEV;
 
 class SharedFile {
  public:
@@ -75,5 +91,9 @@ std::optional<SharedFile> shared_open_append(const std::string& path, std::strin
 std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode,
                                                Sharing sharing);
 void shared_close(SharedFile&& file);
+
+// The reason of a failed open (its errno) in words: "Not a regular file", "Is a symbolic
+// link", or the system's text.
+const char* shared_open_reason(int error);
 
 }  // namespace kram

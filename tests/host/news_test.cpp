@@ -39,19 +39,18 @@ TEST_F(NewsFile, AppendsTwoCrLfLinesRightAfterWhatIsThere) {
   const std::string item = testing::expected_news_item(kMessage);
   struct Case {
     const char* existing;  // nullptr: no file
-    bool created_on_low_nodes;
-  } cases[] = {{nullptr, true},
-               {"", true},
-               {"old news\r\nlast line without end", true},
-               {"lines\nwith bare line feeds\n", true},
-               {"ends in CR LF\r\n", true}};
+  } cases[] = {{nullptr},
+               {""},
+               {"old news\r\nlast line without end"},
+               {"lines\nwith bare line feeds\n"},
+               {"ends in CR LF\r\n"}};
   for (std::int16_t node : {0, 1, 2, 3}) {
     for (const Case& c : cases) {
       const std::string path = host.file("KNL.NWS");
       std::remove(path.c_str());
       if (c.existing) write_file(path, c.existing);
       post_news(HostFiles{host.path(), node}, kMessage, kShop);
-      if (!c.existing && node >= 2) {
+      if (!c.existing && node >= 1) {
         // The host's file is not made on a shared node; nothing is shown either.
         EXPECT_FALSE(file_exists(path)) << node;
       } else {

@@ -28,19 +28,20 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-// Another program holding a file: a child process that takes a whole-file write lock with a
-// plain process lock (which excludes open-file locks too) and keeps it until it ends.
+// Another program holding a file: a child process that takes a whole-file write lock (or a
+// read lock, as another node's reader does) with a plain process lock (which meets open-file
+// locks too) and keeps it until it ends.
 class LockHolder {
  public:
-  LockHolder(const std::string& path, int hold_seconds) {
+  LockHolder(const std::string& path, int hold_seconds, short type = F_WRLCK) {
     int ready[2];
     if (pipe(ready) != 0) ADD_FAILURE() << "pipe";
     pid_ = fork();
     if (pid_ == 0) {
       close(ready[0]);
-      const int fd = open(path.c_str(), O_RDWR);
+      const int fd = open(path.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
       struct flock whole {};
-      whole.l_type = F_WRLCK;
+      whole.l_type = type;
       whole.l_whence = SEEK_SET;
       const char status = (fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0) ? 'y' : 'n';
       if (write(ready[1], &status, 1) != 1) _exit(1);
@@ -172,7 +173,7 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
   holder.release();
   {
     // The hold is the open's own: a second open in this same process is refused as well.
-    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
+    std::optional<SharedFile> first = shared_open(path(), "r+b", sharing_);
     ASSERT_TRUE(first.has_value());
     TestClock clock;
     EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
@@ -226,12 +227,12 @@ TEST_F(SharedOpen, OtherErrorsFailAtOnceOnTheSharedPath) {
   EXPECT_FALSE(shared_open(path("PLAIN"), "x", sharing_).has_value());
 }
 
-TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
+TEST_F(SharedOpen, NodeZeroOpensPlainlyWithoutWaitingOrTicking) {
   write_file(path(), "held");
   CapturedKit kit;
   kit.stay_connected();
   LockHolder holder(path(), 60);
-  for (int node : {0, 1, -1}) {
+  for (int node : {0, -1}) {
     on_node(node);
     TestClock clock;
     // A file another program holds exclusively is refused at once, by every open; "w" must
@@ -247,7 +248,17 @@ TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
     EXPECT_EQ(clock.monotonic_reads, 0u);
   }
   holder.release();
-  for (int node : {0, 1}) {
+  {
+    // Another node reading keeps out a plain writer, not a plain reader.
+    LockHolder reader(path(), 60, F_RDLCK);
+    on_node(0);
+    TestClock clock;
+    EXPECT_TRUE(shared_open(path(), "rt", sharing_).has_value());
+    EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
+    EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
+    EXPECT_EQ(clock.seconds_reads, 0u);
+  }
+  for (int node : {0, -1}) {
     on_node(node);
     // No hold is taken on this path: two opens of the same file stand side by side.
     std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
@@ -259,12 +270,60 @@ TEST_F(SharedOpen, NodeZeroAndOneOpenPlainlyWithoutWaitingOrTicking) {
     EXPECT_EQ(line, "held");
   }
   // "a" creates a missing file on the plain path, as the standard open does.
-  on_node(1);
+  on_node(0);
   EXPECT_TRUE(shared_open(path("NEW"), "a+t", sharing_).has_value());
   EXPECT_TRUE(file_exists(path("NEW")));
 }
 
-TEST_F(SharedOpen, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
+TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
+  write_file(path(), "data");
+  CapturedKit kit;
+  kit.stay_connected();
+  struct Case {
+    short held;        // the other node's lock
+    const char* mode;  // this node's open
+    bool waits;
+  } cases[] = {
+      {F_RDLCK, "rt", false}, {F_RDLCK, "r+b", true}, {F_RDLCK, "a+t", true},
+      {F_WRLCK, "rt", true},  {F_WRLCK, "r+b", true}, {F_WRLCK, "a+t", true},
+  };
+  for (int node : {1, 2, 99}) {
+    on_node(node);
+    for (const Case& c : cases) {
+      LockHolder holder(path(), 60, c.held);
+      TestClock clock;
+      std::optional<SharedFile> file = shared_open(path(), c.mode, sharing_);
+      EXPECT_EQ(file.has_value(), !c.waits) << node << " " << c.mode << " " << c.held;
+      EXPECT_EQ(clock.seconds_reads, c.waits ? 21u : 1u) << node << " " << c.mode;
+      if (c.waits) {
+        EXPECT_EQ(errno, EAGAIN) << node << " " << c.mode;
+      }
+    }
+    // Two readers of one process stand side by side, and a writer waits for them.
+    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
+    std::optional<SharedFile> second = shared_open(path(), "rt", sharing_);
+    ASSERT_TRUE(first.has_value() && second.has_value()) << node;
+    std::string line;
+    EXPECT_TRUE(second->read_line(line, 80));
+    EXPECT_EQ(line, "data");
+    TestClock clock;
+    EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value()) << node;
+    EXPECT_EQ(clock.seconds_reads, 21u);
+  }
+}
+
+TEST_F(SharedOpen, NodeOneWaitsForAFileAnotherNodeHolds) {
+  write_file(path(), "data");
+  on_node(1);
+  LockHolder holder(path(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<SharedFile> file = shared_open_append(path(), "ab", sharing_);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_GE(seconds_since(start), 0.5);
+  EXPECT_TRUE(held_against_others(path()));
+}
+
+TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
   // Root may write any file, so the attempt runs in a child without root's rights.
   write_file(path(), "read only");
   chmod(path().c_str(), 0444);
@@ -276,8 +335,13 @@ TEST_F(SharedOpen, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
     int failures = 0;
     {
       TestClock clock;
-      if (shared_open(path(), "rt", sharing_).has_value()) failures |= 1;
-      if (clock.seconds_reads != 21u) failures |= 2;
+      if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 1;
+      if (clock.seconds_reads != 1u) failures |= 2;
+    }
+    {
+      TestClock clock;
+      if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 16;
+      if (clock.seconds_reads != 21u) failures |= 32;
     }
     on_node(0);
     if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 4;  // reading is allowed
@@ -423,12 +487,63 @@ TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
   EXPECT_EQ(read_file(path()), "abX");
 }
 
+TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {
+  CapturedKit kit;
+  kit.stay_connected();
+  write_file(path("TARGET"), "the sysop's own file");
+  ASSERT_EQ(mkfifo(path("FIFO").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir(path("DIR").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(path("TARGET").c_str(), path("LINK").c_str()), 0);
+  ASSERT_EQ(symlink(path("NOWHERE").c_str(), path("DANGLING").c_str()), 0);
+  ASSERT_EQ(symlink(path("FIFO").c_str(), path("FIFOLINK").c_str()), 0);
+  using Open = std::optional<SharedFile> (*)(const std::string&, std::string_view, Sharing);
+  struct Case {
+    const char* name;
+    Open open;
+    const char* mode;
+    int error;  // 0: opens
+  } cases[] = {
+      {"FIFO", shared_open, "rt", kNotRegularFile},
+      {"FIFO", shared_open, "a+t", kNotRegularFile},
+      {"FIFO", shared_open_append, "ab", kNotRegularFile},
+      {"FIFO", shared_open_truncate, "wb", kNotRegularFile},
+      {"FIFOLINK", shared_open, "rt", kNotRegularFile},
+      {"DIR", shared_open, "rt", EISDIR},
+      {"DIR", shared_open, "r+b", EISDIR},
+      {"/dev/null", shared_open, "rt", kNotRegularFile},
+      {"/dev/zero", shared_open, "r+b", kNotRegularFile},
+      {"/dev/full", shared_open_append, "ab", kNotRegularFile},
+      {"LINK", shared_open, "rt", 0},  // a file only read may be a link (a shared config)
+      {"LINK", shared_open, "r+b", ELOOP},
+      {"LINK", shared_open, "a+t", ELOOP},
+      {"LINK", shared_open_append, "ab", ELOOP},
+      {"LINK", shared_open_truncate, "wb", ELOOP},
+      {"DANGLING", shared_open_append, "ab", ELOOP},
+      {"DANGLING", shared_open_truncate, "wb", ELOOP},
+  };
+  for (int node : {0, 2}) {
+    on_node(node);
+    for (const Case& c : cases) {
+      const std::string where = c.name[0] == '/' ? std::string(c.name) : path(c.name);
+      TestClock clock;
+      errno = 0;
+      std::optional<SharedFile> file = c.open(where, c.mode, sharing_);
+      EXPECT_EQ(file.has_value(), c.error == 0) << node << " " << c.name << " " << c.mode;
+      if (c.error != 0) {
+        EXPECT_EQ(errno, c.error) << node << " " << c.name << " " << c.mode;
+      }
+      EXPECT_LE(clock.seconds_reads, 1u) << node << " " << c.name << " " << c.mode;
+    }
+    EXPECT_EQ(read_file(path("TARGET")), "the sysop's own file");
+    EXPECT_FALSE(file_exists(path("NOWHERE")));
+  }
+  EXPECT_STREQ(shared_open_reason(kNotRegularFile), "Not a regular file");
+  EXPECT_STREQ(shared_open_reason(ELOOP), "Is a symbolic link");
+  EXPECT_STREQ(shared_open_reason(ENOENT), "No such file or directory");
+}
+
 TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {
   on_node(0);
-  std::optional<SharedFile> full = shared_open("/dev/full", "wb", sharing_);
-  ASSERT_TRUE(full.has_value());
-  EXPECT_EQ(full->write("record"), 0u);
-
   // A file size limit of 5 bytes cuts "ab\r\ncd\r\nef" after "ab\r\nc": four of the caller's
   // characters reached the file whole.
   std::optional<SharedFile> file = shared_open_truncate(path(), "wt", sharing_);
