@@ -1,5 +1,7 @@
 #include "host/news.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -13,6 +15,7 @@ namespace {
 // The line is built in 500 characters of storage, as the host's readers expect no more.
 constexpr std::size_t kNewsLineStorage = 500;
 constexpr std::size_t kVersionSuffixLength = 7;
+constexpr unsigned char kCtrlZ = 0x1A;
 }  // namespace
 
 std::string shop_name(std::string_view program_title) {
@@ -27,8 +30,19 @@ std::string news_line(std::string_view message, std::string_view shop) {
   return line;
 }
 
+namespace {
+
+// Whether the file's last byte is the Ctrl-Z that ends a text file for MS-DOS readers.
+bool ends_in_ctrl_z(SharedFile& file, std::int64_t length) {
+  unsigned char last = 0;
+  return length > 0 && ::pread(file.fd(), &last, 1, static_cast<off_t>(length - 1)) == 1 &&
+         last == kCtrlZ;
+}
+
+}  // namespace
+
 void post_news(const HostFiles& files, std::string_view message, std::string_view shop) {
-  const std::string line = news_line(message, shop);
+  const std::string item = news_line(message, shop) + "\n" + std::string(kNewsRule) + "\n";
   const std::string path = files.news_path();
   auto file = shared_open(path, "a+t", files.sharing());
   if (!file) {
@@ -42,11 +56,19 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
     kit_sysop_warning(path, problem + "; no news is posted");
     return;
   }
+  std::int64_t length = file->size();
+  // A host that reads the file as text stops at a final Ctrl-Z: the item goes in its place,
+  // as the MS-DOS runtime's appending text mode does. A Ctrl-Z elsewhere is the host's own.
+  const bool ctrl_z = ends_in_ctrl_z(*file, length);
+  if (ctrl_z && file->truncate(length - 1)) --length;
   // Seeking to the end instead of reading the file through keeps a post as cheap on a long
-  // news file as on a new one; the lines land at the same place either way.
-  file->seek(0, SEEK_END);
-  file->write(line + "\n");
-  file->write(std::string(kNewsRule) + "\n");
+  // news file as on a new one. One write, taken back when it does not land whole: a torn
+  // line would have the next item glued onto it, a lone line would miss its rule.
+  const bool whole = length >= 0 && file->seek(0, SEEK_END) && file->write(item) == item.size();
+  if (!whole && length >= 0 && file->truncate(length) && ctrl_z) {
+    file->seek(0, SEEK_END);
+    file->write(std::string_view("\x1A", 1));
+  }
   shared_close(std::move(*file));
 }
 

@@ -16,9 +16,11 @@ std::string shop_name(std::string_view program_title);
 // The news line for a trade message: "`!<message>`0 in `$<shop name>`!!", trimmed.
 std::string news_line(std::string_view message, std::string_view shop);
 
-// Appends the news item (the line and the rule line) to the host's news file. On the locked
-// path a missing news file is not created: the host game makes it. Write failures: nothing is
-// taken back and the caller is not told, as the host reads the news as free text lines.
+// Appends the news item (the line and the rule line) to the host's news file, whole or not at
+// all: one write, cut back to the file's length before it when it does not land whole. A
+// final Ctrl-Z gives way to the item, as the MS-DOS runtime's appending text mode does; one
+// elsewhere stays. On the locked path a missing news file is not created: the host game
+// makes it. The caller is not told of a failure, as the host reads the news as free text.
 void post_news(const HostFiles& files, std::string_view message, std::string_view shop);
 
 }  // namespace kram

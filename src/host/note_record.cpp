@@ -74,11 +74,18 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
     kit_printf("Can't open file: %s.", path.c_str());
     return NoteResult::NotOpened;
   }
-  const std::int64_t length_before = file->size();
-  const std::size_t written =
-      file->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const bool whole = written == bytes.size();
-  if (!whole && length_before >= 0) file->truncate(length_before);
+  // The host reads the file in whole records: a torn one would shift every record after it.
+  // So the record lands on the last whole-record boundary, covering the torn tail another
+  // writer's crash left, and a write that does not land whole is taken back.
+  const std::int64_t length = file->size();
+  const std::int64_t boundary = length - length % static_cast<std::int64_t>(kNoteRecordSize);
+  bool whole = length >= 0 && (boundary == length || file->truncate(boundary));
+  if (whole) {
+    const std::size_t written =
+        file->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    whole = written == bytes.size();
+    if (!whole) file->truncate(boundary);
+  }
   shared_close(std::move(*file));
   return whole ? NoteResult::Written : NoteResult::NotWritten;
 }

@@ -46,10 +46,11 @@ struct NoteTexts {
 
 enum class NoteResult { Written, NotOpened, NotWritten };
 
-// Appends one record to NOTE.<note_number> in the host's folder. Write failures: the host
-// reads the file in whole records, so a write that does not land whole is cut back to the
-// file's length before it (NotWritten) and the file is as it was. A file that cannot be
-// opened shows "Can't open file: <path>." to the caller at the cursor (NotOpened).
+// Appends one record to NOTE.<note_number> in the host's folder. The host reads the file in
+// whole records, so the record lands on the last whole-record boundary, covering a torn tail
+// another writer's crash left, and a write that does not land whole is cut back to that
+// boundary (NotWritten). A file that cannot be opened shows "Can't open file: <path>." to the
+// caller at the cursor (NotOpened).
 NoteResult append_note(const HostFiles& files, std::int32_t note_number, const NoteTexts& texts);
 
 }  // namespace kram

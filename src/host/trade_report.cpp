@@ -74,12 +74,16 @@ void TradeReporter::report(ItemKind kind, std::int32_t count, TradeDirection dir
   append_trimmed(message, count_text);
   append_trimmed(message, item);
 
-  if (news_enabled_) post_news(files_, message, shop_name(program_title_));
-
+  // The news only follows a note the host will receive: an item must never announce a
+  // trade the host never hears of.
+  const std::string news_message = message;
   message += "!  `n";
   const auto line1 = report_line(kInfoNoteNumber);
-  append_note(files_, line1 ? info_long_of(*line1) : 0,
-              {heading, message, item_code, bones_code, "0"});
+  const NoteResult noted = append_note(files_, line1 ? info_long_of(*line1) : 0,
+                                       {heading, message, item_code, bones_code, "0"});
+  if (noted == NoteResult::Written && news_enabled_) {
+    post_news(files_, news_message, shop_name(program_title_));
+  }
 
   show_separator();
   kit_show("\n\r");

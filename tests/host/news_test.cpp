@@ -1,6 +1,10 @@
 #include "host/news.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "host/expected_report.h"
 #include "support/captured_kit.h"
@@ -60,6 +64,56 @@ TEST_F(NewsFile, AppendsTwoCrLfLinesRightAfterWhatIsThere) {
     }
   }
   EXPECT_EQ(kit.output(), "");
+}
+
+TEST_F(NewsFile, OneFinalCtrlZGivesWayToTheItem) {
+  const std::string item = testing::expected_news_item(kMessage);
+  struct Case {
+    std::string existing;
+    std::string expected;
+  } cases[] = {
+      {"old\r\n\x1A", "old\r\n" + item},
+      {"\x1A", item},
+      {"old\r\n\x1A\x1A", "old\r\n\x1A" + item},  // only the last one
+      {"old\x1Amore\r\n", "old\x1Amore\r\n" + item},
+      {"old\r\n", "old\r\n" + item},
+  };
+  for (std::int16_t node : {0, 2}) {
+    for (const Case& c : cases) {
+      write_file(host.file("KNL.NWS"), c.existing);
+      post_news(HostFiles{host.path(), node}, kMessage, kShop);
+      EXPECT_EQ(read_file(host.file("KNL.NWS")), c.expected) << node << " " << c.existing;
+    }
+  }
+}
+
+TEST_F(NewsFile, AnItemThatCannotLandWholeIsTakenBack) {
+  // The file may grow by part of the item only: the news line without its rule, or a line
+  // cut short. The file is left as it was, its final Ctrl-Z included.
+  const std::size_t item_size = testing::expected_news_item(kMessage).size();
+  for (const std::string existing : {"old\r\n", "old\r\n\x1A"}) {
+    for (std::size_t room : {std::size_t{10}, item_size - 40, item_size - 1}) {
+      for (std::int16_t node : {0, 2}) {
+        write_file(host.file("KNL.NWS"), existing);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          signal(SIGXFSZ, SIG_IGN);
+          const rlim_t most = existing.size() + room - (existing.back() == '\x1A' ? 1 : 0);
+          rlimit limit{most, most};
+          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+          post_news(HostFiles{host.path(), node}, kMessage, kShop);
+          _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(read_file(host.file("KNL.NWS")), existing) << room << " " << node;
+      }
+    }
+  }
+  post_news(HostFiles{host.path(), 0}, kMessage, kShop);  // whole, on a line of its own
+  EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n" + testing::expected_news_item(kMessage));
 }
 
 TEST_F(NewsFile, TwoPostsGiveLineRuleLineRule) {

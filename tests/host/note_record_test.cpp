@@ -127,6 +127,22 @@ TEST_F(NoteFile, AWriteThatCannotFinishLeavesOnlyWholeRecords) {
   EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 1430u);
 }
 
+TEST_F(NoteFile, ATornTailIsCoveredByTheNextRecordOnItsBoundary) {
+  append();
+  const std::string whole = read_file(host.file("NOTE.3"));
+  struct Case {
+    std::size_t records;  // whole records before the torn tail
+    std::size_t torn;     // bytes of a record another writer left
+  } cases[] = {{0, 1}, {0, 714}, {1, 300}, {2, 1}};
+  for (const Case& c : cases) {
+    std::string before;
+    for (std::size_t i = 0; i < c.records; ++i) before += whole;
+    write_file(host.file("NOTE.3"), before + whole.substr(0, c.torn));
+    append();
+    EXPECT_EQ(read_file(host.file("NOTE.3")), before + whole) << c.records << " " << c.torn;
+  }
+}
+
 TEST_F(NoteFile, AMissingFolderShowsThePathAndCreatesNothing) {
   const HostFiles missing{host.file("no/such/"), 0};
   EXPECT_EQ(append_note(missing, 70000, {"``", "m", "`a1", "`G-150", "0"}), NoteResult::NotOpened);

@@ -1,6 +1,11 @@
 #include "host/trade_report.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -135,6 +140,36 @@ TEST_F(TradeReport, AMissingNoteFolderIsShownAndTheScreenPartFollows) {
   EXPECT_EQ(shown.rfind("Can't open file: " + host.path() + "gone/NOTE.3.{12}---:", 0), 0u)
       << shown;
   EXPECT_FALSE(file_exists(host.file("gone")));
+}
+
+TEST_F(TradeReport, ANoteNotWrittenWholeLeavesNoNews) {
+  start_visit();
+  write_file(host.file("KNL.NWS"), "old\r\n");
+  // A note file that cannot be opened (a folder in its place), and one that cannot grow by a
+  // whole record (the file system full part-way through).
+  ASSERT_EQ(mkdir(host.file("NOTE.3").c_str(), 0755), 0);
+  buy_agility(4850);
+  EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n");
+  ASSERT_EQ(rmdir(host.file("NOTE.3").c_str()), 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{300, 300};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    buy_agility(4850);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_file(host.file("NOTE.3")), "");
+  EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n");
+
+  buy_agility(4850);  // with room, both again
+  EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 715u);
+  EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n" + expected_news_item(kBoughtMessage));
 }
 
 TEST_F(TradeReport, ACountAboveOneGivesThePluralAndTheSignedCount) {
