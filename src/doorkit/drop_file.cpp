@@ -40,11 +40,7 @@ class Lines {
 // Names come from the BBS's user records: a control byte (ESC above all) in one would reach
 // the caller's terminal as a command, so every one is dropped.
 std::string clean_name(std::string_view raw) {
-  std::string name;
-  for (char c : raw) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b != 0x7f) name.push_back(c);
-  }
+  const std::string name = without_control_bytes(raw);
   std::string_view trimmed = trim_blanks(name);
   trimmed = trim_blanks(trimmed.substr(0, kCallerNameLength));
   return std::string(trimmed);

@@ -67,6 +67,16 @@ std::optional<int> leading_int(std::string_view text) {
   return static_cast<int>(value);
 }
 
+std::string without_control_bytes(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7f) kept.push_back(c);
+  }
+  return kept;
+}
+
 std::optional<std::string> read_small_file(const std::string& path, std::size_t limit) {
   // Non-blocking, so a FIFO in the file's place cannot hold the open; a regular file ignores it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

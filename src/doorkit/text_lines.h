@@ -21,6 +21,11 @@ std::string_view trim_blanks(std::string_view bytes);
 // (CP437 letters included) stays, so a name compares the same on every system and locale.
 char fold_case(char c);
 std::string fold_case(std::string_view text);
+
+// text without its control bytes (0x00 to 0x1F and 0x7F): text from another program's files
+// that reaches a terminal must not be able to drive it (ESC above all).
+std::string without_control_bytes(std::string_view text);
+
 // Letter case of a to z ignored.
 bool equals_ignoring_case(std::string_view a, std::string_view b);
 

@@ -89,7 +89,7 @@ void TradeReporter::report(ItemKind kind, std::int32_t count, TradeDirection dir
   kit_show("\n\r");
   kit_set_colour(kYellow, kBlack);
   kit_repeat(' ', 16);
-  show_colour_text(message);
+  show_host_text(message);
   kit_show("\n\r\n\r");
   show_separator();
   kit_show("\n\r\n\r");

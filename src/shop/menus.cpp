@@ -101,8 +101,7 @@ void Shop::nag_prompt() {
   kit_show(kNagPhrases[static_cast<std::size_t>(phrase - 1)]);
   kit_set_colour(kLightRed, kBlack);
   kit_show(" ");
-  std::string name = info_text(files_, kInfoShownName);
-  show_colour_text(name);
+  show_host_text(info_text(files_, kInfoShownName));
   kit_set_colour(kYellow, kBlack);
   kit_show(".");
 }

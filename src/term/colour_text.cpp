@@ -1,6 +1,7 @@
 #include "term/colour_text.h"
 
 #include "doorkit/kit.h"
+#include "doorkit/text_lines.h"
 #include "term/text_util.h"
 
 namespace kram {
@@ -27,6 +28,11 @@ void walk_colour_text(std::string_view text, const std::function<void(char)>& pu
     if (attribute >= 0) set_attribute(attribute);
     ++i;  // the code character is consumed whether or not it has an effect
   }
+}
+
+void show_host_text(std::string_view text) {
+  std::string shown = doorkit::without_control_bytes(text);
+  show_colour_text(shown);
 }
 
 void show_colour_text(std::string& text) {

@@ -24,4 +24,10 @@ void walk_colour_text(std::string_view text, const std::function<void(char)>& pu
 // Trims text in place (trim_line_end), then shows it with its colour codes applied.
 void show_colour_text(std::string& text);
 
+// Shows text that holds pieces of the host's files (a player's name) as show_colour_text
+// does, less its control bytes: on the caller's line and the sysop's mirror a name must not
+// drive the terminal (an OSC sequence can set a title or write the clipboard). The colour
+// codes are printable and stay.
+void show_host_text(std::string_view text);
+
 }  // namespace kram

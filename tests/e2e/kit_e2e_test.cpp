@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -388,6 +391,102 @@ TEST(KitE2e, LocalTerminalIsRawShowsUtf8AndIsRestored) {
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   close(slave);
   close(master);
+}
+
+// A terminal the program's standard output is on while the caller is on the socket: the
+// sysop's mirror. Everything written to it is gathered until the program is gone.
+class MirrorTerminal {
+ public:
+  MirrorTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(grantpt(master_), 0);
+    EXPECT_EQ(unlockpt(master_), 0);
+    slave_name_ = ptsname(master_);
+  }
+  ~MirrorTerminal() { close(master_); }
+  // Runs the program on node 2 with the terminal as its standard input, output and error.
+  pid_t start(const std::string& program, int line_fd) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setsid();
+      const int tty = open(slave_name_.c_str(), O_RDWR);
+      dup2(tty, 0);
+      dup2(tty, 1);
+      dup2(tty, 2);
+      fcntl(line_fd, F_SETFD, 0);
+      execl(program.c_str(), program.c_str(), "/N:2", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 200) < 0) return;
+        if (done_) return;
+        if (!(p.revents & POLLIN)) {
+          if (p.revents & (POLLHUP | POLLERR)) return;
+          continue;
+        }
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        got_.append(buffer, static_cast<std::size_t>(n));
+      }
+    });
+    return pid;
+  }
+  // What the mirror showed, once the program has ended.
+  std::string finish() {
+    done_ = true;
+    if (reader_.joinable()) reader_.join();
+    return got_;
+  }
+
+ private:
+  int master_ = -1;
+  std::string slave_name_;
+  std::thread reader_;
+  std::atomic<bool> done_{false};
+  std::string got_;
+};
+
+TEST(KitE2e, ControlBytesInTheHostsNameReachNeitherTheLineNorTheMirror) {
+  // Operating-system commands: one writes the sysop's clipboard, one sets the window title.
+  const std::string name = "R\x1b]52;c;SGVsbG8=\x07x\x1b]0;pwned\x07\x7f";
+  DoorFolder folder;
+  CallerEnd caller;
+  set_up_node(folder, door32(2, caller.door_fd(), 1), {}, name);
+  write_file(folder.host() + "KNL.NWS", "");
+  MirrorTerminal mirror;
+  const pid_t pid = mirror.start(folder.program(), caller.door_fd());
+  caller.release_door_copy();
+  for (const auto& [wait_for, key] :
+       std::vector<std::pair<std::string, std::string>>{{"PAW A KEY!", " "},
+                                                        {"eturn to Streets", "T"},
+                                                        {"ell item", "B"},
+                                                        {"for sale", "A"},
+                                                        {"bought", ""}}) {
+    ASSERT_TRUE(caller.expect(wait_for)) << wait_for;
+    caller.send(key);
+  }
+  ASSERT_TRUE(caller.expect("PAW A KEY!"));
+  const std::string line = caller.rest(300);
+  caller.hang_up();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string shown = mirror.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kCarrierLost) << status;
+
+  // The printable rest of the name stands where the name does, in the prompt and the trade.
+  EXPECT_NE(shown.find("R]52;c;SGVsbG8=x]0;pwned"), std::string::npos);
+  for (const std::string& bytes : {line, shown}) {
+    EXPECT_EQ(bytes.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(bytes.find('\x07'), std::string::npos);
+    EXPECT_EQ(bytes.find('\x7f'), std::string::npos);
+  }
+  // The host's own files keep the name as the host wrote it.
+  EXPECT_NE(read_file(folder.host() + "NOTE.3").find(name), std::string::npos);
+  EXPECT_NE(read_file(folder.host() + "KNL.NWS").find(name), std::string::npos);
 }
 
 }  // namespace
