@@ -22,14 +22,26 @@ bool is_socket(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// One write that does not block where the line allows it. A socket is asked not to wait on
-// this call alone; any other blocking line gets no more than a pipe takes whole once poll has
-// said it has room, and a signal (never restarted) cuts a write that still waits.
-ssize_t write_some(int fd, std::string_view bytes, bool socket) {
+// One write that never blocks where the line allows it: a socket is asked not to wait on this
+// call alone. A line that blocks gets no more than a pipe takes whole once poll has said it
+// has room, and a signal (never restarted) cuts a write that still waits.
+ssize_t write_some(int fd, std::string_view bytes, bool socket, bool blocking) {
   if (socket) return ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  const int flags = ::fcntl(fd, F_GETFL);
-  const std::size_t most = (flags >= 0 && (flags & O_NONBLOCK)) ? bytes.size() : PIPE_BUF;
+  const std::size_t most = blocking ? PIPE_BUF : bytes.size();
   return ::write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
+}
+
+// Waits one slice for room on the line; false once the line has gone or has not drained for
+// the whole drain limit. A signal ends the wait early, for the caller to look at the flags.
+bool wait_for_room(int fd, int& stalled_ms) {
+  pollfd p{fd, POLLOUT, 0};
+  const int r = ::poll(&p, 1, kWaitSliceMs);
+  if (r < 0) return errno == EINTR;
+  if (r == 0) {
+    stalled_ms += kWaitSliceMs;
+    return stalled_ms < kDrainTimeoutMs;
+  }
+  return !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 }  // namespace
 
@@ -53,28 +65,27 @@ int open_private_output(int fd) {
 
 bool write_all(int fd, std::string_view bytes) {
   const bool socket = is_socket(fd);
+  const int flags = socket ? 0 : ::fcntl(fd, F_GETFL);
+  const bool blocking = !socket && (flags < 0 || !(flags & O_NONBLOCK));
   int stalled_ms = 0;
   while (!bytes.empty()) {
     // Once SIGHUP or SIGTERM is in, the program is ending: a caller who has stopped reading
     // must not hold it here for the drain time-out, past the BBS's patience.
     if (pending_signal_end() != SignalEnd::None) return false;
-    pollfd p{fd, POLLOUT, 0};
-    const int r = ::poll(&p, 1, kWaitSliceMs);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
-    if (r == 0) {
-      stalled_ms += kWaitSliceMs;
-      if (stalled_ms >= kDrainTimeoutMs) return false;  // a caller who stopped draining
-      continue;
-    }
-    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
-    const ssize_t n = write_some(fd, bytes, socket);
+    // A line that never refuses a write is asked for room first; any other is written at once,
+    // since poll may call a pipe full whose last page still has room.
+    if (blocking && !wait_for_room(fd, stalled_ms)) return false;
+    const ssize_t n = write_some(fd, bytes, socket, blocking);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       stalled_ms = 0;
       continue;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_for_room(fd, stalled_ms)) return false;
+      continue;
+    }
     return false;  // EPIPE, EIO, ECONNRESET, or a write that takes nothing
   }
   return true;

@@ -17,6 +17,7 @@
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
 #include "support/captured_kit.h"
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
 
 namespace kram {
@@ -24,47 +25,10 @@ namespace {
 
 using testing::CapturedKit;
 using testing::file_exists;
+using testing::LockHolder;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-// Another program holding a file: a child process that takes a whole-file write lock (or a
-// read lock, as another node's reader does) with a plain process lock (which meets open-file
-// locks too) and keeps it until it ends.
-class LockHolder {
- public:
-  LockHolder(const std::string& path, int hold_seconds, short type = F_WRLCK) {
-    int ready[2];
-    if (pipe(ready) != 0) ADD_FAILURE() << "pipe";
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      const int fd = open(path.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
-      struct flock whole {};
-      whole.l_type = type;
-      whole.l_whence = SEEK_SET;
-      const char status = (fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0) ? 'y' : 'n';
-      if (write(ready[1], &status, 1) != 1) _exit(1);
-      sleep(static_cast<unsigned>(hold_seconds));
-      _exit(0);
-    }
-    close(ready[1]);
-    char status = 'n';
-    if (read(ready[0], &status, 1) != 1) status = 'n';
-    close(ready[0]);
-    EXPECT_EQ(status, 'y') << "the holder could not lock " << path;
-  }
-  ~LockHolder() { release(); }
-  void release() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // Whether a process other than this one is refused the whole-file lock right now.
 bool held_against_others(const std::string& path) {

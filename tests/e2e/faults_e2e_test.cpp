@@ -1,0 +1,222 @@
+// The built program on bad days: files another node holds, a line nobody reads, signals at
+// awkward moments, and host files that are FIFOs or symbolic links.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/lock_holder.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
+namespace kram::testing {
+namespace {
+using namespace std::chrono_literals;
+
+const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
+const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Node 2 with its caller on standard input and output (a DOOR32.SYS for the console, ANSI).
+void set_up_node(DoorFolder& folder, std::string_view extra = {}) {
+  folder.write_config();
+  write_file(folder.host() + "INFO.2", standard_info());
+  write_file(folder.host() + "KNL.NWS", "");
+  const std::string bbs = folder.host() + "bbs";
+  mkdir(bbs.c_str(), 0755);
+  write_file(folder.host() + "KNL2.CFG",
+             "BBSDir " + bbs + "\r\nInactivityTimeout 120\r\n" + std::string(extra));
+  write_file(bbs + "/DOOR32.SYS",
+             "0\r\n0\r\n38400\r\nTest BBS\r\n1\r\nRex Real\r\nRex\r\n100\r\n30\r\n1\r\n2\r\n");
+}
+
+// Walks from the title into the shop's sale list and buys its first item.
+void buy_first_item(ProgramRun& run) {
+  for (const auto& [wait_for, key] : std::vector<std::pair<std::string, std::string>>{
+           {"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"}, {"for sale", "A"}}) {
+    ASSERT_TRUE(run.expect(wait_for)) << wait_for;
+    run.send(key);
+  }
+}
+
+TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
+  {
+    // The player information file: no bones, on the plain path and the locked one.
+    for (int node : {0, 2}) {
+      DoorFolder folder;
+      set_up_node(folder);
+      const std::string info = folder.host() + "INFO." + std::to_string(node);
+      std::remove(info.c_str());
+      ASSERT_EQ(mkfifo(info.c_str(), 0666), 0);
+      const auto start = std::chrono::steady_clock::now();  // the farewell takes two seconds
+      ProgramRun run(folder.options(node));
+      ASSERT_TRUE(run.expect("PAW A KEY!", 5s)) << node;
+      run.send(" ");
+      EXPECT_TRUE(run.expect(kNoBones, 5s)) << node;
+      ASSERT_TRUE(run.expect("PAW A KEY!", 5s)) << node;
+      run.send(" ");
+      EXPECT_EQ(run.wait_exit(5s), 0) << node;
+      EXPECT_LT(seconds_since(start), 5.0) << node;
+    }
+  }
+  {
+    // The note file: the trade says it cannot be written, and no news tells of it.
+    DoorFolder folder;
+    set_up_node(folder);
+    ASSERT_EQ(mkfifo((folder.host() + "NOTE.3").c_str(), 0666), 0);
+    ProgramRun run(folder.options(2));
+    buy_first_item(run);
+    const auto bought = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run.expect("Can't open file: " + folder.host() + "NOTE.3.", 5s));
+    EXPECT_LT(seconds_since(bought), 3.0);
+    EXPECT_TRUE(run.expect("PAW A KEY!"));
+    run.close_input();
+    EXPECT_EQ(run.wait_exit(5s), 2);
+    EXPECT_EQ(read_file(folder.host() + "KNL.NWS"), "");
+  }
+}
+
+TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
+  for (int node : {0, 2}) {
+    DoorFolder folder;
+    set_up_node(folder);
+    write_file(folder.host() + "INFO.0", standard_info());
+    TempDir elsewhere;
+    const std::string target = elsewhere.file("precious");
+    const std::string content(330, 'p');
+    write_file(target, content);
+    ASSERT_EQ(symlink(target.c_str(), (folder.door() + "KRAM.DAT").c_str()), 0);
+    ProgramRun run(folder.options(node));
+    ASSERT_TRUE(run.expect("PAW A KEY!"));
+    run.send(" ");
+    // The visit goes on uncounted, as with a ledger that cannot be opened.
+    EXPECT_TRUE(run.expect(kStreet)) << node;
+    run.close_input();
+    run.wait_exit(5s);
+    EXPECT_EQ(read_file(target), content) << node;
+    struct stat st {};
+    EXPECT_EQ(lstat((folder.door() + "KRAM.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << node;
+  }
+}
+
+TEST(FaultsE2e, ACallerAnsweringEveryPromptIsNotDroppedWhileTheDoorWaitsOnAHeldFile) {
+  DoorFolder folder;
+  set_up_node(folder, "InactivityTimeout 3\r\n");  // the later keyword wins
+  write_file(folder.door() + "KRAM.DAT", "");
+  ProgramRun run(folder.options(2));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  // Another node holds the ledger for six seconds, twice the caller's inactivity time-out.
+  LockHolder holder(folder.door() + "KRAM.DAT", 6);
+  run.send(" ");
+  EXPECT_TRUE(run.expect(kStreet, 10s));
+  ASSERT_TRUE(run.expect("eturn to Streets"));
+  run.send("R");
+  EXPECT_EQ(run.wait_exit(10s), 0);
+}
+
+// A stdio caller who stops reading: the program's standard output is a pipe of one page that
+// nobody drains.
+TEST(FaultsE2e, AStalledStandardOutputEndsOnSigterm) {
+  DoorFolder folder;
+  set_up_node(folder, "Connection stdio\r\n");
+  int in[2], out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  ASSERT_GE(fcntl(out[0], F_SETPIPE_SZ, 4096), 4096);
+  const std::string program = folder.program();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    execl(program.c_str(), program.c_str(), "/N:2", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // Keys that each bring a screen (into the shop, then its sale list and back again), until
+  // the pipe is full and a write is held up.
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_EQ(write(in[1], " ", 1), 1);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(write(in[1], "T", 1), 1);
+  // A write the pipe cannot take whole waits, so "full" is: nearly a page, and no longer
+  // growing.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  int queued = 0;
+  int before = -1;
+  while (std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(write(in[1], "BQ", 2), 2);
+    std::this_thread::sleep_for(300ms);
+    if (ioctl(out[0], FIONREAD, &queued) != 0) queued = 0;
+    if (queued >= 2048 && queued == before) break;
+    before = queued;
+  }
+  ASSERT_EQ(queued, before) << "the pipe never filled";
+  std::this_thread::sleep_for(300ms);
+  const auto killed = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && seconds_since(killed) < 5) {
+    std::this_thread::sleep_for(20ms);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "SIGTERM did not end a program held up in a write";
+  }
+  EXPECT_LT(seconds_since(killed), 2.0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << status;
+  close(in[1]);
+  close(out[0]);
+}
+
+TEST(FaultsE2e, SignalsDuringTheWaitForAHeldConfigEndWithTheirCodes) {
+  struct Case {
+    int signal;
+    int code;
+  } cases[] = {{SIGHUP, 2}, {SIGTERM, 6}, {SIGINT, 6}};
+  for (const Case& c : cases) {
+    DoorFolder folder;
+    set_up_node(folder);
+    LockHolder holder(folder.door() + "KRAM.CFG", 30);
+    ProgramRun run(folder.options(2));
+    std::this_thread::sleep_for(500ms);
+    kill(run.pid(), c.signal);
+    EXPECT_EQ(run.wait_exit(3s), c.code) << c.signal;
+  }
+}
+
+TEST(FaultsE2e, ASignalDuringTheFarewellPauseEndsItAtOnce) {
+  DoorFolder folder;
+  folder.write_config();
+  write_file(folder.host() + "INFO.0", standard_info());
+  ProgramRun run(folder.options(0));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  run.send(" ");
+  ASSERT_TRUE(run.expect("eturn to Streets"));
+  run.send("R");
+  ASSERT_TRUE(run.expect("Kennelia"));
+  const auto killed = std::chrono::steady_clock::now();
+  kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.wait_exit(3s), 6);
+  EXPECT_LT(seconds_since(killed), 0.6);  // the pause is two seconds
+}
+
+}  // namespace
+}  // namespace kram::testing
