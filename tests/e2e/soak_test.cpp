@@ -1,5 +1,5 @@
-// Ninety-eight nodes at once (2 to 99, every node the node text allows beside the local
-// ones), each running kram for visit after visit, each visit with a purchase and a sale,
+// Ninety-nine nodes at once (1 to 99, every node the node text allows beside the local
+// console, 0), each running kram for visit after visit, each visit with a purchase and a sale,
 // against one shared host folder. Afterwards every note record must be whole and in its
 // place, the news must hold every item's two lines unbroken and in pairs, the ledger must
 // count every player's visits, and every process must have ended by itself with code 0.
@@ -27,7 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFirstNode = 2;
+constexpr int kFirstNode = 1;
 constexpr int kLastNode = 99;
 constexpr int kNodeCount = kLastNode - kFirstNode + 1;
 constexpr int kVisitsPerNode = 3;  // KRAM.CFG allows 4 a day
@@ -124,10 +124,10 @@ void expect_trades_in_visit_order(const std::vector<Trade>& trades, const std::s
   EXPECT_EQ(per_node.size(), nodes.size()) << file << ": trades of other nodes";
 }
 
-TEST(Soak, NinetyEightNodesTradeAtOnceWithoutLosingOrTearingARecord) {
+TEST(Soak, NinetyNineNodesTradeAtOnceWithoutLosingOrTearingARecord) {
   DoorFolder folder;
   folder.write_config("4", "1");
-  // On node 2 and higher the news file must exist already: a missing one is not created.
+  // On node 1 and higher the news file must exist already: a missing one is not created.
   write_file(folder.host() + "KNL.NWS", "");
   TempDir drops;
   for (int node = kFirstNode; node <= kLastNode; ++node) {
