@@ -210,6 +210,38 @@ TEST(InspectNews, TornEndsStrayRulesAndZeroBytesAreReported) {
   EXPECT_EQ(report.problems.size(), 3u) << report.text;
 }
 
+TEST(InspectNews, LinesWithoutTheirRuleAndTornOrGluedLinesAreReported) {
+  const std::string rex = news_item("Rex", "`$ bought");
+  const std::string fido = news_item("Fido", "`0 sold");
+  const std::string rex_line = rex.substr(0, rex.find("\r\n") + 2);
+  struct Case {
+    const char* what;
+    std::string before;  // whole items and lines before the faulty one
+    std::string faulty;
+    std::string after;
+    std::string problem;  // empty: none
+  } cases[] = {
+      {"a line without its rule", rex, rex_line, fido, "news line without its rule line"},
+      {"the last line without its rule", fido, rex_line, "", "news line without its rule line"},
+      {"a post glued onto a torn line", rex, "`!`9Spot`$ bou" + fido.substr(0, fido.find('\r')),
+       "\r\n" + kNewsRuleLine + "\r\n", "news line glued onto the end of a torn line"},
+      {"a line cut short", rex, "`!`9Spot`$ bought `@1\r\n", fido,
+       "news line cut short (torn write)"},
+      {"a torn rule", rex, "              `@---`$:`@-\r\n", fido, "torn rule line"},
+      {"the host's own line", rex, "`2A dragon flew by`!!\r\n", fido, ""},
+  };
+  for (const Case& c : cases) {
+    const Report report = inspect_news_file(c.before + c.faulty + c.after, 10, TextStyle::Plain);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(report.problems.empty()) << c.what << "\n" << report.text;
+      continue;
+    }
+    ASSERT_EQ(report.problems.size(), 1u) << c.what << "\n" << report.text;
+    EXPECT_EQ(report.problems[0].offset, c.before.size()) << c.what;
+    EXPECT_EQ(report.problems[0].what, c.problem) << c.what;
+  }
+}
+
 TEST(InspectFiles, KindFromTheFileNameInAnyCase) {
   EXPECT_EQ(kind_from_name("/bbs/kennelia/NOTE.3"), FileKind::Note);
   EXPECT_EQ(kind_from_name("note.-12"), FileKind::Note);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <optional>
+
 #include "doorkit/text_lines.h"
 #include "host/ledger_record.h"
 #include "host/news.h"
@@ -221,6 +223,32 @@ bool is_rule(const NewsLine& line) {
   return trimmed(line.text) == trimmed(kNewsRule);
 }
 
+// The shop's news lines begin with the news colour and the player's colour, and end with the
+// shop's closing colour codes; the rule is built of its own groups.
+constexpr std::string_view kShopNewsStart = "`!`9";
+constexpr std::string_view kShopNewsEnd = "`!!";
+constexpr std::string_view kRuleGroup = "`@---`$";
+
+bool is_shop_news(std::string_view text) {
+  return text.starts_with(kShopNewsStart);
+}
+
+// What is wrong with a line that a torn or interrupted post left, if anything: the start of
+// a news line after other text (a post glued onto a torn line), a news line cut short, or a
+// piece of a rule.
+std::optional<std::string> torn_shape(const NewsLine& line) {
+  const std::string_view text = line.text;
+  if (text.find(kShopNewsStart, 1) != std::string_view::npos) {
+    return "news line glued onto the end of a torn line";
+  }
+  if (is_rule(line)) return std::nullopt;
+  if (text.find(kRuleGroup) != std::string_view::npos) return "torn rule line";
+  if (line.ended && is_shop_news(text) && !trimmed(text).ends_with(kShopNewsEnd)) {
+    return "news line cut short (torn write)";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style) {
@@ -238,6 +266,9 @@ Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextSty
       found.push_back({line.offset, "line holds zero bytes (a torn or foreign write)"});
     }
     if (!line.ended) found.push_back({line.offset, "last line has no line end (torn write?)"});
+    if (std::optional<std::string> torn = torn_shape(line)) {
+      found.push_back({line.offset, std::move(*torn)});
+    }
     if (is_rule(line)) {
       found.push_back({line.offset, "rule line without a news line before it"});
       items.push_back({i, 1});
@@ -245,6 +276,9 @@ Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextSty
       items.push_back({i, 2});
       ++i;
     } else {
+      if (line.ended && is_shop_news(line.text) && trimmed(line.text).ends_with(kShopNewsEnd)) {
+        found.push_back({line.offset, "news line without its rule line"});
+      }
       items.push_back({i, 1});
     }
   }
