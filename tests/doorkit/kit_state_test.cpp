@@ -97,6 +97,45 @@ TEST(Supervision, InactivityCountsFromTheLastKey) {
   EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
 }
 
+TEST(Supervision, TheDoorsOwnWaitsAreNotTheCallersSilence) {
+  {
+    TestClock clock;
+    testing::CapturedKit kit;
+    kit.stay_connected();
+    kit_set_inactivity_timeout(200);
+    clock.advance_ms(150 * 1000);  // the caller's own silence before the door waits
+    {
+      KitOwnWait wait;
+      KitOwnWait nested;  // a wait within a wait counts once
+      clock.advance_ms(100 * 1000);
+      EXPECT_EQ(end_code([] { kit_tick(); }), -1);  // 250 s since the key, within the wait
+      clock.advance_ms(100 * 1000);
+    }
+    clock.advance_ms(49 * 1000);
+    EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+    clock.advance_ms(1000);
+    EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitInactivity);
+  }
+  {
+    // A key typed during the wait: the silence starts again when the wait ends.
+    TestClock clock;
+    testing::CapturedKit kit;
+    kit.stay_connected();
+    kit_set_inactivity_timeout(200);
+    {
+      KitOwnWait wait;
+      clock.advance_ms(10 * 1000);
+      kit.line().type_ahead("x");
+      kit_tick();
+      clock.advance_ms(300 * 1000);
+    }
+    clock.advance_ms(199 * 1000);
+    EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+    clock.advance_ms(1000);
+    EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitInactivity);
+  }
+}
+
 TEST(Supervision, InactivityZeroNeverEnds) {
   TestClock clock;
   testing::CapturedKit kit;
