@@ -89,18 +89,21 @@ class SharedOpen : public ::testing::Test {
 
 TEST_F(SharedOpen, SecondProcessHoldingTwoSecondsDelaysTheOpen) {
   write_file(path(), "data");
-  on_node(2);
-  LockHolder holder(path(), 2);
-  const auto start = std::chrono::steady_clock::now();
-  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
-  const double waited = seconds_since(start);
-  ASSERT_TRUE(file.has_value());
-  EXPECT_GE(waited, 1.0);
-  EXPECT_LT(waited, 6.0);
-  // Held from open to close, and only so long.
-  EXPECT_TRUE(held_against_others(path()));
-  shared_close(std::move(*file));
-  EXPECT_FALSE(held_against_others(path()));
+  // Node 1 is one line of a board that numbers its lines from 1: it waits like the others.
+  for (int node : {1, 2}) {
+    on_node(node);
+    LockHolder holder(path(), 2);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
+    const double waited = seconds_since(start);
+    ASSERT_TRUE(file.has_value()) << node;
+    EXPECT_GE(waited, 1.0) << node;
+    EXPECT_LT(waited, 6.0) << node;
+    // Held from open to close, and only so long.
+    EXPECT_TRUE(held_against_others(path())) << node;
+    shared_close(std::move(*file));
+    EXPECT_FALSE(held_against_others(path())) << node;
+  }
 }
 
 TEST_F(SharedOpen, SecondProcessHoldingPastTheLimitGivesNoneAfter19To20Seconds) {
@@ -274,17 +277,6 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
     EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value()) << node;
     EXPECT_EQ(clock.seconds_reads, 21u);
   }
-}
-
-TEST_F(SharedOpen, NodeOneWaitsForAFileAnotherNodeHolds) {
-  write_file(path(), "data");
-  on_node(1);
-  LockHolder holder(path(), 1);
-  const auto start = std::chrono::steady_clock::now();
-  std::optional<SharedFile> file = shared_open_append(path(), "ab", sharing_);
-  ASSERT_TRUE(file.has_value());
-  EXPECT_GE(seconds_since(start), 0.5);
-  EXPECT_TRUE(held_against_others(path()));
 }
 
 TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
