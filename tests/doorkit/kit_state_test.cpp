@@ -114,7 +114,7 @@ TEST(Supervision, TheDoorsOwnWaitsAreNotTheCallersSilence) {
     clock.advance_ms(49 * 1000);
     EXPECT_EQ(end_code([] { kit_tick(); }), -1);
     clock.advance_ms(1000);
-    EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitInactivity);
+    EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
   }
   {
     // A key typed during the wait: the silence starts again when the wait ends.
@@ -132,7 +132,7 @@ TEST(Supervision, TheDoorsOwnWaitsAreNotTheCallersSilence) {
     clock.advance_ms(199 * 1000);
     EXPECT_EQ(end_code([] { kit_tick(); }), -1);
     clock.advance_ms(1000);
-    EXPECT_EQ(end_code([] { kit_tick(); }), doorkit::kExitInactivity);
+    EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
   }
 }
 
