@@ -72,6 +72,18 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
       EXPECT_LT(seconds_since(start), 5.0) << node;
     }
   }
+  for (const std::string file : {"bbs/DOOR32.SYS", "KNL2.CFG"}) {
+    // The BBS's drop file and the door configuration: the door information cannot be read.
+    DoorFolder folder;
+    set_up_node(folder);
+    const std::string path = folder.host() + file;
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    ProgramRun run(folder.options(2));
+    EXPECT_EQ(run.wait_exit(5s), 5) << file;
+    EXPECT_NE(run.output().find("Unable to read door information (drop) file."), std::string::npos)
+        << file;
+  }
   {
     // The note file: the trade says it cannot be written, and no news tells of it.
     DoorFolder folder;
