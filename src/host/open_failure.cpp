@@ -2,13 +2,13 @@
 
 #include <cerrno>
 
-#include "doorkit/sysop_channel.h"
+#include "host/shared_file.h"
 
 namespace kram {
 
 // The opens leave errno as the failed system call set it.
 std::string failed_open_reason() {
-  return doorkit::system_reason(errno);
+  return shared_open_reason(errno);
 }
 
 }  // namespace kram

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
+#include "doorkit/sysop_channel.h"
 
 namespace kram {
 namespace {
@@ -380,10 +380,10 @@ std::optional<SharedFile> open_shared_file(const std::string& path, std::string_
   }
 }
 
-const char* shared_open_reason(int error) {
+std::string shared_open_reason(int error) {
   if (error == kNotRegularFile) return "Not a regular file";
   if (error == ELOOP) return "Is a symbolic link";
-  return std::strerror(error);
+  return doorkit::system_reason(error);
 }
 
 std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode,

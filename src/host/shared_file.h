@@ -94,6 +94,6 @@ void shared_close(SharedFile&& file);
 
 // The reason of a failed open (its errno) in words: "Not a regular file", "Is a symbolic
 // link", or the system's text.
-const char* shared_open_reason(int error);
+std::string shared_open_reason(int error);
 
 }  // namespace kram

@@ -72,7 +72,8 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
       EXPECT_LT(seconds_since(start), 5.0) << node;
     }
   }
-  for (const std::string file : {"bbs/DOOR32.SYS", "KNL2.CFG"}) {
+  for (const auto& [file, code] : {std::pair<std::string, int>{"bbs/DOOR32.SYS", 5},
+                                   std::pair<std::string, int>{"KNL2.CFG", 7}}) {
     // The BBS's drop file and the door configuration: the door information cannot be read.
     DoorFolder folder;
     set_up_node(folder);
@@ -80,7 +81,7 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
     std::remove(path.c_str());
     ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
     ProgramRun run(folder.options(2));
-    EXPECT_EQ(run.wait_exit(5s), 5) << file;
+    EXPECT_EQ(run.wait_exit(5s), code) << file;
     EXPECT_NE(run.output().find("Unable to read door information (drop) file."), std::string::npos)
         << file;
   }
@@ -98,6 +99,9 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
     run.close_input();
     EXPECT_EQ(run.wait_exit(5s), 2);
     EXPECT_EQ(read_file(folder.host() + "KNL.NWS"), "");
+    EXPECT_NE(run.error_output().find(folder.host() + "NOTE.3: Not a regular file"),
+              std::string::npos)
+        << run.error_output();
   }
 }
 
@@ -119,6 +123,8 @@ TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
     run.close_input();
     run.wait_exit(5s);
     EXPECT_EQ(read_file(target), content) << node;
+    EXPECT_NE(run.error_output().find("KRAM.DAT: Is a symbolic link"), std::string::npos)
+        << node << " " << run.error_output();
     struct stat st {};
     EXPECT_EQ(lstat((folder.door() + "KRAM.DAT").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << node;

@@ -216,13 +216,19 @@ TEST(SysopE2e, NoteNewsAndLedgerProblemsAreWarnedOncePerFile) {
                            "empty file will do); no news is posted";
   const std::string note = "warning: cannot open the note file " + folder.host() +
                            "NOTE.3: Is a directory; the trade is not reported to the host game";
-  EXPECT_EQ(errors, "kram: " + ledger + "\nkram: " + news + "\nkram: " + note + "\n");
+  // A trade whose note is not written posts no news, so the news file is not tried yet.
+  EXPECT_EQ(errors, "kram: " + ledger + "\nkram: " + note + "\n");
+  // With the note file back, the trades reach the news file, which is missing.
+  ASSERT_EQ(rmdir((folder.host() + "NOTE.3").c_str()), 0);
+  errors.clear();
+  ASSERT_EQ(trading_visit(folder, 2, &errors), "");
+  EXPECT_EQ(errors, "kram: " + ledger + "\nkram: " + news + "\n");
   std::vector<std::string> warnings;
   for (const std::string& line : lines_of(read_file(log))) {
     const std::string event = event_of(line, 2, dog(2));
     if (event.rfind("warning: ", 0) == 0) warnings.push_back(event);
   }
-  EXPECT_EQ(warnings, (std::vector<std::string>{ledger, news, note}));
+  EXPECT_EQ(warnings, (std::vector<std::string>{ledger, note, ledger, news}));
 }
 
 // A line 1 without its final '/' used to end like a missing drop file, with no word of why.

@@ -493,9 +493,9 @@ TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {
     EXPECT_EQ(read_file(path("TARGET")), "the sysop's own file");
     EXPECT_FALSE(file_exists(path("NOWHERE")));
   }
-  EXPECT_STREQ(shared_open_reason(kNotRegularFile), "Not a regular file");
-  EXPECT_STREQ(shared_open_reason(ELOOP), "Is a symbolic link");
-  EXPECT_STREQ(shared_open_reason(ENOENT), "No such file or directory");
+  EXPECT_EQ(shared_open_reason(kNotRegularFile), "Not a regular file");
+  EXPECT_EQ(shared_open_reason(ELOOP), "Is a symbolic link");
+  EXPECT_EQ(shared_open_reason(ENOENT), "No such file or directory");
 }
 
 TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {
