@@ -188,6 +188,9 @@ void kit_sleep(std::int32_t milliseconds) {
     doorkit::clock_sleep_ms(milliseconds);
     return;
   }
+  // The pause is the door's, not the caller's silence: a short inactivity time-out must not
+  // end the visit on the farewell screen.
+  KitOwnWait waiting;
   // In slices no longer than the supervision interval, so a signal that comes in is answered
   // within one.
   std::int32_t left = milliseconds;

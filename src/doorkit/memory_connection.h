@@ -22,6 +22,7 @@ class MemoryConnection : public Connection {
   bool send(std::string_view bytes) override;
   ReadStatus receive(std::string& keys, int timeout_ms) override;
   bool remote() const override { return remote_; }
+  void set_remote(bool remote) { remote_ = remote; }
 
   void add_keys(std::string_view keys) { keys_.append(keys); }
   // A terminal that answers: once bytes holding request have been sent, reply arrives

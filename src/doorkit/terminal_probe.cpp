@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doorkit/clock.h"
+#include "doorkit/kit.h"
 #include "doorkit/kit_state.h"
 #include "doorkit/text_lines.h"
 
@@ -67,6 +68,8 @@ void detect_terminal() {
     k.ansi_marked = true;
     return;
   }
+  // The door asks the terminal; the caller has nothing to answer meanwhile.
+  const KitOwnWait waiting;
   if (!k.ansi_marked && probe(kAnsiProbe, find_ansi_reply, ansi_complete)) k.ansi_marked = true;
   if (!k.rip_marked && probe(kRipProbe, find_rip_reply, rip_complete)) k.rip_marked = true;
   if ((k.ansi_marked || k.rip_marked) && k.encoder.kind() == TerminalKind::Plain) {

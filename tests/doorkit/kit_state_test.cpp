@@ -291,5 +291,33 @@ TEST(KitOutput, ShowSendsEveryByteAsItStands) {
   EXPECT_EQ(kit.output(), bytes);
 }
 
+// The farewell pause and the terminal probes are the door's waits too: a caller with a short
+// inactivity time-out is not dropped for them.
+TEST(Supervision, PausesAndProbesAreNotTheCallersSilence) {
+  std::int64_t now_ms = 1000000;
+  doorkit::ClockSource source;
+  source.monotonic_ms = [&] { return now_ms; };
+  source.sleep_ms = [&](std::int64_t ms) { now_ms += ms > 0 ? ms : 0; };
+  doorkit::set_clock_for_test(&source);
+  {
+    testing::CapturedKit kit;
+    kit.stay_connected();
+    kit_set_inactivity_timeout(1);
+    kit_sleep(2000);
+    EXPECT_EQ(end_code([] { kit_flush_input(); }), -1);
+    now_ms += 1000;
+    EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
+  }
+  {
+    testing::CapturedKit kit("", TerminalKind::Plain);
+    kit.line().set_remote(true);
+    kit.stay_connected();
+    kit_set_inactivity_timeout(1);
+    kit_detect_terminal(0);  // nobody answers: both probes wait out their time
+    EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  }
+  doorkit::set_clock_for_test(nullptr);
+}
+
 }  // namespace
 }  // namespace kram
