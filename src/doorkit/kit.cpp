@@ -161,9 +161,7 @@ char kit_get_key(bool wait) {
   // Each wait is a poll on the line, so an idle caller costs no processor time.
   while (k.keys.empty() && wait) doorkit::supervision_pass(100);
   if (k.keys.empty()) return 0;
-  const char key = k.keys.front();
-  k.keys.erase(0, 1);
-  return key;
+  return k.keys.pop();
 }
 
 void kit_flush_input() {

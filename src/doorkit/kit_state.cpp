@@ -205,8 +205,10 @@ void send_on_line(std::string_view bytes) {
   }
 }
 
-void handle_local_keys(std::string_view typed) {
+// True when any of the keys is the caller's (not one of the sysop's own).
+bool handle_local_keys(std::string_view typed) {
   KitState& k = g_kit;
+  bool for_caller = false;
   for (char c : typed) {
     switch (sysop_key(c)) {
       case SysopKey::EndCall:
@@ -218,30 +220,60 @@ void handle_local_keys(std::string_view typed) {
         adjust_time_limit(-5);
         break;
       case SysopKey::None:
-        k.keys.push_back(c);
+        k.keys.push(std::string_view(&c, 1));
+        for_caller = true;
         break;
     }
   }
+  return for_caller;
 }
 
-void read_input(int wait_ms) {
+// The wait for input is cut short when a held ESC's time runs out first, so that a lone ESC
+// reaches the menu within the gap rather than at the end of a longer wait.
+int input_wait(const KitState& k, int wait_ms, std::int64_t now) {
+  int wait = wait_ms < 0 ? 0 : wait_ms;
+  for (const KeySequences* s : {&k.line_sequences, &k.local_sequences}) {
+    const int left = s->wait_left(now);
+    if (left >= 0 && left < wait) wait = left;
+  }
+  return wait;
+}
+
+// Reads what input there is, waiting up to wait_ms; true when a key for the caller came in
+// (telnet commands and the sysop's own keys do not count).
+bool read_input(int wait_ms) {
   KitState& k = g_kit;
-  if (k.input_ended || k.line_dead) return;
+  if (k.input_ended || k.line_dead) return false;
+  wait_ms = input_wait(k, wait_ms, clock_monotonic_ms());
   ReadStatus status;
+  std::string received;
+  std::string typed;
   if (k.local_keyboard && k.line->input_fd() >= 0) {
     pollfd fds[2] = {{k.line->input_fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (::poll(fds, 2, wait_ms < 0 ? 0 : wait_ms) < 0 && errno != EINTR) k.input_ended = true;
-    status = k.line->receive(k.keys, 0);
-    std::string typed;
+    if (::poll(fds, 2, wait_ms) < 0 && errno != EINTR) k.input_ended = true;
+    status = k.line->receive(received, 0);
     if (read_some(STDIN_FILENO, typed, 0) == ReadStatus::HangUp) {
       k.local_keyboard = false;
       restore_console();
     }
-    handle_local_keys(typed);
   } else {
-    status = k.line->receive(k.keys, wait_ms);
+    status = k.line->receive(received, wait_ms);
   }
-  if (status == ReadStatus::HangUp) k.input_ended = true;
+  const std::int64_t now = clock_monotonic_ms();
+  std::string keys;
+  k.line_sequences.feed(received, now, keys);
+  if (status == ReadStatus::HangUp) {
+    k.input_ended = true;
+    k.line_sequences.release(keys);  // nothing more can complete what is held
+  } else {
+    k.line_sequences.settle(now, keys);
+  }
+  k.keys.push(keys);
+  std::string local;
+  k.local_sequences.feed(typed, now, local);
+  k.local_sequences.settle(now, local);
+  const bool local_typed = handle_local_keys(local);
+  return !received.empty() || local_typed;
 }
 
 }  // namespace
@@ -329,6 +361,8 @@ void receive_raw(std::string& raw, int wait_ms) {
 void discard_input() {
   KitState& k = g_kit;
   k.keys.clear();
+  k.line_sequences.clear();
+  k.local_sequences.clear();
   std::string dropped;
   for (int i = 0; i < 64 && k.line && !k.input_ended && !k.line_dead; ++i) {
     const std::size_t before = dropped.size();
@@ -341,11 +375,10 @@ void supervision_pass(int wait_ms) {
   KitState& k = g_kit;
   if (!k.line) return;
   flush_output();
-  const std::size_t queued = k.keys.size();
-  read_input(wait_ms);
+  const bool typed = read_input(wait_ms);
   const std::int64_t now = clock_monotonic_ms();
   k.last_pass_ms = now;
-  if (k.keys.size() > queued) k.last_key_ms = now;
+  if (typed) k.last_key_ms = now;
 
   end_if_signalled();
   // Keys the caller typed before hanging up are still read; a dead line ends at once.

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "doorkit/connection.h"
+#include "doorkit/key_queue.h"
+#include "doorkit/key_sequences.h"
 #include "doorkit/kit.h"
 #include "doorkit/local_screen.h"
 #include "doorkit/sysop_channel.h"
@@ -36,7 +38,11 @@ struct KitState {
   bool started = false;
   std::unique_ptr<Connection> line;
   TerminalEncoder encoder;
-  std::string keys;  // the key queue
+  KeyQueue keys;
+  // Each input keeps its own account, so that the sysop's keys cannot split the caller's
+  // sequence or join one of their own to it.
+  KeySequences line_sequences;
+  KeySequences local_sequences;
   char colour_delimiter = '`';
   std::string status_text = "kram door kit";
   std::string caller_name;

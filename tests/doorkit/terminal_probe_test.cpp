@@ -65,7 +65,7 @@ TEST(TerminalProbe, RepliesEndTheWaitEarlyAndNeverBecomeKeys) {
   EXPECT_TRUE(doorkit::kit_state().rip_marked);
   // The caller's plain terminal answered: colour from now on.
   EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Ansi);
-  EXPECT_EQ(doorkit::kit_state().keys, "");
+  EXPECT_TRUE(doorkit::kit_state().keys.empty());
   EXPECT_EQ(kit_get_key(false), 0);
 }
 
