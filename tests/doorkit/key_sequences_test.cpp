@@ -91,13 +91,15 @@ TEST(KeySequences, WaitLeftCountsDownFromTheEsc) {
 }
 
 // A caller's line whose bytes arrive at set times of a test clock; a wait moves the clock to
-// the next arrival or by the whole wait. No real time passes.
+// the next arrival or by the whole wait, and even a look takes a millisecond, so that a kit
+// looking in a loop still sees time pass. No real time passes.
 class TimedLine : public Connection {
  public:
   TimedLine(std::vector<Arrival> arrivals, std::int64_t* now)
       : arrivals_(arrivals.begin(), arrivals.end()), now_(now) {}
   bool send(std::string_view) override { return true; }
   ReadStatus receive(std::string& keys, int timeout_ms) override {
+    if (timeout_ms <= 0) timeout_ms = 1;
     if (arrivals_.empty()) {
       if (*now_ > quiet_until_) return ReadStatus::HangUp;
       *now_ += timeout_ms;
