@@ -1,126 +1,226 @@
 #include "support/screen.h"
 
-#include <string>
+#include <vterm.h>
+
+#include <map>
+
+#include "doorkit/cp437.h"
 
 namespace kram::testing {
 namespace {
-int pc_from_ansi(int index) { return ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2); }
 
-int apply_sgr(int attr, const std::vector<int>& params) {
-  if (params.empty()) return 7;
-  for (int p : params) {
-    if (p == 0) attr = 7;
-    else if (p == 1) attr |= 8;
-    else if (p == 5) attr |= 0x80;
-    else if (p >= 30 && p <= 37) attr = (attr & ~7) | pc_from_ansi(p - 30);
-    else if (p >= 40 && p <= 47) attr = (attr & ~0x70) | (pc_from_ansi(p - 40) << 4);
-  }
-  return attr;
-}
-
-// Parses "ESC [ params final" at bytes[i]; returns the length, 0 when it is not complete.
-std::size_t parse_csi(std::string_view bytes, std::size_t i, std::vector<int>& params,
-                      char& final_byte) {
-  if (i + 1 >= bytes.size() || bytes[i] != '\x1b' || bytes[i + 1] != '[') return 0;
-  params.clear();
-  std::size_t j = i + 2;
-  int value = -1;
-  while (j < bytes.size()) {
-    char c = bytes[j];
-    if (c >= '0' && c <= '9') {
-      value = (value < 0 ? 0 : value * 10) + (c - '0');
-    } else if (c == ';') {
-      params.push_back(value < 0 ? 0 : value);
-      value = -1;
-    } else if (c >= 0x40 && c <= 0x7e) {
-      if (value >= 0) params.push_back(value);
-      final_byte = c;
-      return j - i + 1;
-    } else if (c != '?' && c != '!') {
-      return 0;
+// The program sends CP437. A caller's terminal behind a CP437 translator receives the C0
+// controls as controls and every other byte as its glyph, so that is how libvterm is fed: the
+// controls as they are (CAN must still cancel a sequence, ESC begin one), the rest turned into
+// UTF-8 by the program's own converter. Cells are turned back into CP437 with the same table.
+std::string feedable(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) {
+      out.push_back(c);
+    } else {
+      out.append(doorkit::cp437_to_utf8(std::string_view(&c, 1)));
     }
-    ++j;
   }
-  return 0;
+  return out;
 }
+
+std::uint32_t first_code_point(const std::string& utf8) {
+  const auto b0 = static_cast<unsigned char>(utf8[0]);
+  if (b0 < 0x80) return b0;
+  if (b0 < 0xe0) return ((b0 & 0x1f) << 6) | (utf8[1] & 0x3f);
+  return ((b0 & 0x0f) << 12) | ((utf8[1] & 0x3f) << 6) | (utf8[2] & 0x3f);
+}
+
+char cp437_of(std::uint32_t code_point) {
+  static const std::map<std::uint32_t, char> table = [] {
+    std::map<std::uint32_t, char> t;
+    for (int b = 0x20; b <= 0xff; ++b) {
+      if (b == 0x7f) continue;
+      const char c = static_cast<char>(b);
+      t[first_code_point(doorkit::cp437_to_utf8(std::string_view(&c, 1)))] = c;
+    }
+    return t;
+  }();
+  if (code_point == 0) return ' ';  // a cell never written
+  const auto it = table.find(code_point);
+  return it == table.end() ? '?' : it->second;
+}
+
+// ANSI colour order (red 1, blue 4) against the PC's (blue 1, red 4).
+int pc_colour(int ansi) {
+  return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
+}
+
+// A PC attribute from libvterm's pen: bold is the bright half of the foreground, as on a BBS
+// terminal; colours 90 to 97 are bright too.
+int pc_attribute(const VTermColor& fg, const VTermColor& bg, bool bold, bool blink, bool reverse) {
+  auto index = [](const VTermColor& c, int fallback) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return fallback;
+    if (!VTERM_COLOR_IS_INDEXED(&c)) return -1000;  // no PC colour: fails any check
+    return static_cast<int>(c.indexed.idx);
+  };
+  int f = index(fg, 7);
+  int b = index(bg, 0);
+  if (reverse) std::swap(f, b);
+  const int fore = f >= 8 ? (pc_colour(f - 8) | 8) : pc_colour(f) | (bold ? 8 : 0);
+  const int back = b >= 8 ? pc_colour(b - 8) : pc_colour(b);
+  if (f < 0 || b < 0 || f > 15 || b > 15) return -1;
+  return fore | (back << 4) | (blink ? 0x80 : 0);
+}
+
+Cell cell_of(const VTermScreenCell& c) {
+  return Cell{cp437_of(c.chars[0]),
+              pc_attribute(c.fg, c.bg, c.attrs.bold, c.attrs.blink, c.attrs.reverse)};
+}
+
+int pen_attribute(VTermState* state) {
+  VTermValue fg, bg, bold, blink, reverse;
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
+  vterm_state_get_penattr(state, VTERM_ATTR_REVERSE, &reverse);
+  return pc_attribute(fg.color, bg.color, bold.boolean, blink.boolean, reverse.boolean);
+}
+
 }  // namespace
 
-void Screen::put(char c) {
-  while (static_cast<int>(rows_.size()) <= row_) rows_.emplace_back(columns_);
-  rows_[row_][column_] = Cell{c, attr_};
-  if (++column_ >= columns_) {
-    column_ = 0;
-    ++row_;
+struct Screen::Terminal {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermState* state = nullptr;
+  std::vector<std::vector<Cell>> scrolled;  // lines pushed off the top, oldest first
+  VTermScreenCallbacks callbacks{};
+
+  Terminal(int rows, int columns) {
+    vt = vterm_new(rows, columns);
+    vterm_set_utf8(vt, 1);
+    screen = vterm_obtain_screen(vt);
+    state = vterm_obtain_state(vt);
+    callbacks.sb_pushline = [](int cols, const VTermScreenCell* cells, void* user) {
+      auto* self = static_cast<Terminal*>(user);
+      std::vector<Cell> line;
+      for (int i = 0; i < cols; ++i) line.push_back(cell_of(cells[i]));
+      self->scrolled.push_back(std::move(line));
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen, &callbacks, this);
+    vterm_screen_reset(screen, 1);
   }
-}
+  ~Terminal() { vterm_free(vt); }
+
+  void write(std::string_view bytes) {
+    const std::string in = feedable(bytes);
+    vterm_input_write(vt, in.data(), in.size());
+  }
+  VTermPos cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(state, &pos);
+    return pos;
+  }
+};
+
+Screen::Screen(int columns, int rows)
+    : term_(std::make_unique<Terminal>(rows, columns)), columns_(columns), rows_(rows) {}
+Screen::~Screen() = default;
 
 void Screen::feed(std::string_view bytes) {
-  std::vector<int> params;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\x1b') {
-      char final_byte = 0;
-      const std::size_t n = parse_csi(bytes, i, params, final_byte);
-      if (n) {
-        if (final_byte == 'm') {
-          attr_ = apply_sgr(attr_, params);
-        } else if (final_byte == 'K') {
-          while (static_cast<int>(rows_.size()) <= row_) rows_.emplace_back(columns_);
-          for (int col = column_; col < columns_; ++col) rows_[row_][col] = Cell{' ', attr_};
-        }
-        i += n - 1;
-        continue;
-      }
-    }
-    switch (c) {
-      case '\n': ++row_; break;
-      case '\r': column_ = 0; break;
-      case '\b': if (column_ > 0) --column_; break;
-      default: put(c); break;
-    }
-  }
-  while (static_cast<int>(rows_.size()) <= row_) rows_.emplace_back(columns_);
+  term_->write(bytes);
+  vterm_screen_flush_damage(term_->screen);
+}
+
+int Screen::row_count() const {
+  return cursor_row() + 1;
+}
+
+Cell Screen::visible_cell(int row, int column) const {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return Cell{};
+  VTermScreenCell c;
+  if (!vterm_screen_get_cell(term_->screen, VTermPos{row, column}, &c)) return Cell{};
+  return cell_of(c);
+}
+
+Cell Screen::cell(int row, int column) const {
+  const int scrolled = static_cast<int>(term_->scrolled.size());
+  if (row < 0 || column < 0 || column >= columns_) return Cell{};
+  if (row < scrolled) return term_->scrolled[row][column];
+  return visible_cell(row - scrolled, column);
 }
 
 std::string Screen::text(int row) const {
-  if (row < 0 || row >= row_count()) return {};
   std::string out;
-  for (const Cell& cell : rows_[row]) out.push_back(cell.ch);
+  for (int column = 0; column < columns_; ++column) out.push_back(cell(row, column).ch);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 
-const Cell& Screen::cell(int row, int column) const {
-  static const Cell blank{};
-  if (row < 0 || row >= row_count() || column < 0 || column >= columns_) return blank;
-  return rows_[row][column];
+std::string Screen::visible_text(int row) const {
+  return text(row + static_cast<int>(term_->scrolled.size()));
+}
+
+int Screen::cursor_row() const {
+  return static_cast<int>(term_->scrolled.size()) + term_->cursor().row;
+}
+
+int Screen::cursor_column() const {
+  return term_->cursor().col;
+}
+
+int Screen::attribute() const {
+  return pen_attribute(term_->state);
 }
 
 int Screen::find_row(std::string_view needle, int from) const {
-  for (int row = from; row < row_count(); ++row) {
+  for (int row = from < 0 ? 0 : from; row < row_count(); ++row) {
     if (text(row).find(needle) != std::string::npos) return row;
   }
   return -1;
 }
 
 namespace {
+
+// The length of the SGR sequence ("ESC [ digits and semicolons m") at bytes[i], or 0.
+std::size_t sgr_length(std::string_view bytes, std::size_t i) {
+  if (i + 2 >= bytes.size() || bytes[i] != '\x1b' || bytes[i + 1] != '[') return 0;
+  for (std::size_t j = i + 2; j < bytes.size(); ++j) {
+    const char c = bytes[j];
+    if (c == 'm') return j - i + 1;
+    if (!(c >= '0' && c <= '9') && c != ';') return 0;
+  }
+  return 0;
+}
+
 void mark(std::string& out, int attr) {
   out.push_back('{');
   out.append(std::to_string(attr));
   out.push_back('}');
 }
+
+std::string sgr_for(int attr) {
+  static const int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string s = "\x1b[0";
+  if (attr & 8) s += ";1";
+  if (attr & 0x80) s += ";5";
+  s += ";3" + std::to_string(ansi_of_pc[attr & 7]);
+  s += ";4" + std::to_string(ansi_of_pc[(attr >> 4) & 7]) + "m";
+  return s;
+}
+
 }  // namespace
 
 std::string attr_trace(std::string_view bytes, int start_attr) {
+  Screen::Terminal term(25, 80);
+  if (start_attr >= 0) term.write(sgr_for(start_attr));
   std::string out;
-  std::vector<int> params;
   int attr = start_attr;
   int shown = start_attr;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char final_byte = 0;
-    const std::size_t n = bytes[i] == '\x1b' ? parse_csi(bytes, i, params, final_byte) : 0;
-    if (n && final_byte == 'm') {
-      attr = apply_sgr(attr < 0 ? 7 : attr, params);
+    const std::size_t n = sgr_length(bytes, i);
+    if (n) {
+      term.write(bytes.substr(i, n));
+      attr = pen_attribute(term.state);
       i += n - 1;
       continue;
     }
@@ -128,12 +228,8 @@ std::string attr_trace(std::string_view bytes, int start_attr) {
       mark(out, attr);
       shown = attr;
     }
-    if (n) {
-      out.append(bytes.substr(i, n));
-      i += n - 1;
-    } else {
-      out.push_back(bytes[i]);
-    }
+    term.write(bytes.substr(i, 1));
+    out.push_back(bytes[i]);
   }
   if (attr != shown) mark(out, attr);
   return out;

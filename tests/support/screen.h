@@ -1,8 +1,10 @@
-// A small ANSI-BBS terminal for tests: it plays the bytes the program sends onto a grid of
-// cells (character and PC attribute), so a test can check columns and colours, and writes a
-// readable trace where every change of the effective attribute shows as {n}.
+// The caller's terminal for tests: the bytes the program sends are played on libvterm, a real
+// terminal emulator that follows ECMA-48 as the callers' terminals do (an unfinished control
+// sequence swallows what follows it there as it does on them), and read back as cells of a
+// CP437 character and a PC attribute, so a test can check columns and colours.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,37 +12,49 @@
 namespace kram::testing {
 
 struct Cell {
-  char ch = ' ';
-  int attr = 7;
+  char ch = ' ';  // the CP437 byte shown; '?' for a glyph CP437 has not
+  int attr = 7;   // PC attribute: foreground, background << 4, blinking 0x80
 };
 
 class Screen {
  public:
-  explicit Screen(int columns = 80) : columns_(columns) {}
+  explicit Screen(int columns = 80, int rows = 25);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Bytes as the program sends them: CP437 text and ANSI control.
   void feed(std::string_view bytes);
 
-  // Rows grow as lines are written; row 0 is the first line ever written.
-  int row_count() const { return static_cast<int>(rows_.size()); }
+  // Rows count from the first line ever written: lines scrolled off the top stay readable.
+  // The rows are those up to the cursor's.
+  int row_count() const;
   // The characters of a row, trailing blanks removed.
   std::string text(int row) const;
-  const Cell& cell(int row, int column) const;  // column 0-based
-  int cursor_row() const { return row_; }
-  int cursor_column() const { return column_; }
-  int attribute() const { return attr_; }
+  Cell cell(int row, int column) const;  // column 0-based
+  int cursor_row() const;
+  int cursor_column() const;
+  // The attribute text would be drawn in now.
+  int attribute() const;
   // The first row at or after from whose text contains needle, or -1.
   int find_row(std::string_view needle, int from = 0) const;
+  // Rows of the visible screen alone, 0 at its top (a full-screen view such as the sysop's).
+  std::string visible_text(int row) const;
+  Cell visible_cell(int row, int column) const;
+  int rows() const { return rows_; }
+
+  struct Terminal;
 
  private:
-  void put(char c);
-  void sgr(const std::vector<int>& params);
-  std::vector<std::vector<Cell>> rows_;
+  std::unique_ptr<Terminal> term_;
   int columns_;
-  int row_ = 0, column_ = 0;
-  int attr_ = 7;
+  int rows_;
 };
 
 // The bytes with every SGR sequence taken out and a {n} marker (the PC attribute, decimal)
-// written wherever the effective attribute changes. Other escape sequences stay as they are.
+// written wherever the effective attribute changes. The attribute is libvterm's pen after the
+// bytes so far, so the meaning of each sequence is the emulator's, not the test's; other
+// escape sequences stay in the trace as they are.
 std::string attr_trace(std::string_view ansi_bytes, int start_attr = -1);
 
 }  // namespace kram::testing
