@@ -10,7 +10,11 @@
 namespace kram::doorkit {
 
 inline constexpr std::string_view kAnsiProbe = "\x1b[6n\r    \r";
-inline constexpr std::string_view kRipProbe = "\r\x1b[!\r   \r";
+// "ESC [ !" opens a control sequence that nothing after it ends: a terminal that follows
+// ECMA-48 would stay in it and drop every printable byte up to the next ESC, which on the
+// title screen is the blanks in front of the box. CAN right after it cancels the sequence and
+// draws nothing; a RIP terminal still reads the query, and the blanks still wipe an echo.
+inline constexpr std::string_view kRipProbe = "\r\x1b[!\x18\r   \r";
 inline constexpr int kProbeWaitMs = 660;
 
 void detect_terminal();

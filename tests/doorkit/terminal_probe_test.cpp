@@ -18,7 +18,7 @@ using doorkit::TerminalKind;
 using Clock = std::chrono::steady_clock;
 
 const std::string kAnsi = "\x1b[6n\r    \r";
-const std::string kRip = "\r\x1b[!\r   \r";
+const std::string kRip = "\r\x1b[!\x18\r   \r";
 
 class RemoteKit {
  public:

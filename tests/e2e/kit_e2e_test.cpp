@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 
 const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
 const std::string kAnsiProbe = "\x1b[6n\r    \r";
-const std::string kRipProbe = "\r\x1b[!\r   \r";
+const std::string kRipProbe = "\r\x1b[!\x18\r   \r";
 const std::string kNoDoorInfo = "Unable to read door information (drop) file.";
 const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
 constexpr int kCarrierLost = 2;

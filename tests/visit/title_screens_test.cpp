@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doorkit/kit.h"
+#include "doorkit/terminal_probe.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
@@ -61,6 +62,33 @@ TEST(TitleScreen, BoxRowsAreFortyTwoColumnsFromColumnTwenty) {
   EXPECT_EQ(screen.text(title).substr(20, 40), "      Scruffy's VEDIDAD AZER v.1.01     ");
   EXPECT_EQ(screen.cell(title, 26).attr, 10);
   EXPECT_EQ(screen.attribute(), 14);  // yellow on black left current
+}
+
+// The RIP question goes out just before the title. A terminal that is strict about control
+// sequences, as the callers' are, keeps the box whole only when the question ends its own.
+TEST(TitleScreen, BoxStaysWholeAfterTheRipQuestion) {
+  struct Case {
+    const char* what;
+    std::string question;
+    std::size_t edge_column;  // where the top edge's corner lands
+  };
+  const Case cases[] = {
+      {"a question that leaves its sequence open swallows the blanks", "\r\x1b[!\r   \r", 0},
+      {"the kit's question", std::string(doorkit::kRipProbe), 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CapturedKit kit("k");
+    show_title_screen();
+    Screen screen;
+    screen.feed(c.question + kit.output());
+    const int title = screen.find_row("Scruffy's");
+    ASSERT_GE(title, 2);
+    const std::string edge = screen.text(title - 2);
+    EXPECT_EQ(edge.find('\xc9'), c.edge_column);
+    EXPECT_EQ(edge.size(), c.edge_column + 42);
+    EXPECT_EQ(screen.text(title).find('\xba'), 19u);  // the later rows begin after an ESC
+  }
 }
 
 TEST(TitleScreen, KeysTypedWhileDrawingDoNotAnswerThePrompt) {
