@@ -10,6 +10,12 @@ const std::string IAC = "\xff", SB = "\xfa", SE = "\xf0", WILL = "\xfb", WONT = 
                   DONT = "\xfe", NOP = "\xf1", GA = "\xf9";
 const std::string NUL(1, '\0');
 
+// Bytes with their length given, since a C string literal ends at its first NUL and would
+// quietly leave out the very bytes a case is about.
+std::string bytes(std::initializer_list<unsigned char> list) {
+  return std::string(list.begin(), list.end());
+}
+
 std::string decode(const std::vector<std::string>& reads) {
   TelnetDecoder decoder;
   std::string keys;
@@ -33,10 +39,10 @@ const std::vector<Case>& cases() {
       {"two-byte commands dropped",
        IAC + NOP + "a" + IAC + GA + "b" + IAC + "\xec" + "c" + IAC + SE + "d", "abcd"},
       {"an unknown command is a no-op", IAC + "\x05" + "a" + IAC + "q" + "b", "ab"},
-      {"window size subnegotiation", "k" + IAC + SB + "\x1f" + "\x00\x50\x00\x18" + IAC + SE + "m",
-       "km"},
+      {"window size subnegotiation",
+       "k" + IAC + SB + "\x1f" + bytes({0x00, 0x50, 0x00, 0x18}) + IAC + SE + "m", "km"},
       {"escaped 255 inside a subnegotiation",
-       IAC + SB + "\x1f" + "\x00" + IAC + IAC + "\x00\x18" + IAC + SE + "m", "m"},
+       IAC + SB + "\x1f" + bytes({0x00}) + IAC + IAC + bytes({0x00, 0x18}) + IAC + SE + "m", "m"},
       {"subnegotiation data that looks like keys and commands",
        IAC + SB + "\x18" + "\x00" + "vt100" + WILL + "\r\n" + IAC + SE + "ok", "ok"},
       {"subnegotiation cut short by a command",

@@ -196,7 +196,8 @@ TEST(KitE2e, SocketLineProbesDropsNegotiationAndDoublesIac) {
   // An ASCII drop file: both questions are asked; the caller's terminal answers the first,
   // with negotiation around the answer that must not count as anything.
   ASSERT_TRUE(caller.expect(kAnsiProbe, 5s));
-  caller.send("\xff\xfd\x01\x1b[24;80R\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0");
+  const char answer[] = "\xff\xfd\x01\x1b[24;80R\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0";
+  caller.send(std::string_view(answer, sizeof answer - 1));  // NULs inside: the length given
   ASSERT_TRUE(caller.expect(kRipProbe, 5s));
   const auto asked = std::chrono::steady_clock::now();
   ASSERT_TRUE(caller.expect(kTitle, 5s));
