@@ -1,0 +1,82 @@
+#include "support/caller_line.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+namespace kram::testing {
+
+CallerEnd::CallerEnd() {
+  int fds[2];
+  EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+  caller_ = fds[0];
+  door_ = fds[1];
+}
+
+CallerEnd::~CallerEnd() {
+  hang_up();
+  if (door_ >= 0) close(door_);
+}
+
+void CallerEnd::release_door_copy() {
+  close(door_);
+  door_ = -1;
+}
+
+void CallerEnd::send(std::string_view bytes) {
+  EXPECT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+void CallerEnd::hang_up() {
+  if (caller_ >= 0) close(caller_);
+  caller_ = -1;
+}
+
+bool CallerEnd::expect(std::string_view text, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::size_t at = got_.find(text, matched_);
+    if (at != std::string::npos) {
+      matched_ = at + text.size();
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0 || caller_ < 0) return false;
+    pollfd p{caller_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(caller_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    got_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string CallerEnd::rest(int ms) {
+  expect("\x01never\x02", std::chrono::milliseconds(ms));
+  return got_.substr(matched_);
+}
+
+std::string door32(int type, int handle, int emulation) {
+  return std::to_string(type) + "\r\n" + std::to_string(handle) +
+         "\r\n38400\r\nTest BBS\r\n1\r\nRex Real\r\nRex\r\n100\r\n30\r\n" +
+         std::to_string(emulation) + "\r\n2\r\n";
+}
+
+void set_up_node(DoorFolder& folder, const std::string& drop, std::string_view extra,
+                 std::string_view info_name) {
+  folder.write_config();
+  write_file(folder.host() + "INFO.2", standard_info(info_name));
+  const std::string bbs = folder.host() + "bbs";
+  mkdir(bbs.c_str(), 0755);
+  write_file(folder.host() + "KNL2.CFG", "; node 2\r\nbbsdir " + bbs + "\r\n" +
+                                             "InactivityTimeout 120\r\n" + std::string(extra));
+  if (!drop.empty()) write_file(bbs + "/door32.sys", drop);
+}
+
+}  // namespace kram::testing
