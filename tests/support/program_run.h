@@ -19,6 +19,7 @@ struct RunOptions {
   int line_fd = -1;                      // when >= 0: handed to the program under the same number
   bool stdin_pipe = true;                // false: standard input is /dev/null
   bool stderr_on_stdout = false;         // standard error is the same pipe as standard output
+  std::string stdin_file;                // when set: standard input reads this file
   std::vector<std::string> environment;  // added to the test's environment ("NAME=value")
 };
 

@@ -131,6 +131,11 @@ void Screen::feed(std::string_view bytes) {
   vterm_screen_flush_damage(term_->screen);
 }
 
+void Screen::feed_utf8(std::string_view bytes) {
+  vterm_input_write(term_->vt, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(term_->screen);
+}
+
 int Screen::row_count() const {
   return cursor_row() + 1;
 }

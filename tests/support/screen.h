@@ -25,6 +25,8 @@ class Screen {
 
   // Bytes as the program sends them: CP437 text and ANSI control.
   void feed(std::string_view bytes);
+  // Bytes already in UTF-8 (the sysop's console under a UTF-8 locale).
+  void feed_utf8(std::string_view bytes);
 
   // Rows count from the first line ever written: lines scrolled off the top stay readable.
   // The rows are those up to the cursor's.

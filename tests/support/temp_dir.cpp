@@ -33,7 +33,9 @@ std::string read_file(const std::string& path) {
   return all.str();
 }
 
-bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+bool file_exists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 std::string info_file(const std::initializer_list<std::string_view>& lines) {
   std::string out;
