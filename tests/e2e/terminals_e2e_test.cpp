@@ -1,14 +1,26 @@
 // Remote callers as real terminals see them: a visit over a telnet socket rendered through
 // libvterm, the AVATAR bytes where no emulator applies, cursor keys on every kind of line, and
-// typed-ahead junk that must not outlast the line.
+// typed-ahead junk that must not outlast the line; the sysop's mirror of a remote visit, and a
+// caller who stops reading.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/caller_line.h"
 #include "support/program_run.h"
@@ -253,6 +265,239 @@ TEST(TerminalsE2e, MegabytesTypedAheadEndWithinSeconds) {
     const std::size_t redraws = count(run.output(), kStreet);
     EXPECT_GT(redraws, 100u);
     EXPECT_LT(redraws, 20000u);
+  }
+}
+
+namespace {
+
+// The sysop's console: a pseudo-terminal of 80 by 25 on the program's standard input and
+// output, while the caller is on a socket.
+class SysopConsole {
+ public:
+  SysopConsole() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(grantpt(master_), 0);
+    EXPECT_EQ(unlockpt(master_), 0);
+    slave_name_ = ptsname(master_);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  ~SysopConsole() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+  void start(const RunOptions& options, const std::string& locale) {
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      setsid();
+      const int tty = open(slave_name_.c_str(), O_RDWR);
+      dup2(tty, 0);
+      dup2(tty, 1);
+      const int null_fd = open("/dev/null", O_WRONLY);
+      dup2(null_fd, 2);
+      fcntl(options.line_fd, F_SETFD, 0);
+      setenv("LC_ALL", locale.c_str(), 1);
+      std::vector<char*> argv;
+      std::vector<std::string> args{options.program};
+      args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(options.program.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  void type(std::string_view keys) {
+    EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Reads the console until done(all output so far) holds; false after the timeout.
+  template <typename Done>
+  bool read_until(Done done, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done(got_)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return done(got_);
+      got_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  std::optional<int> wait_exit() {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      // Once the program has gone the console reads as ended at once: pause between looks.
+      if (!read_until([](const std::string&) { return false; }, 50ms)) {
+        std::this_thread::sleep_for(10ms);
+      }
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        read_until([](const std::string&) { return false; }, 100ms);
+        return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+  const std::string& output() const { return got_; }
+
+ private:
+  int master_ = -1;
+  std::string slave_name_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string got_;
+};
+
+// The minutes the status line on the bottom row shows, or -1.
+int minutes_shown(const std::string& output, bool utf8) {
+  Screen screen(80, 25);
+  if (utf8) {
+    screen.feed_utf8(output);
+  } else {
+    screen.feed(output);
+  }
+  const std::string row = screen.visible_text(24);
+  const std::string label = " Rex  Time left: ";
+  if (row.rfind(label, 0) != 0) return -1;
+  return std::atoi(row.c_str() + label.size());
+}
+
+}  // namespace
+
+TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 locale" : "C locale");
+    DoorFolder folder;
+    CallerEnd caller;
+    set_up_node(folder, door32(2, caller.door_fd(), 1));
+    RunOptions options = folder.options(2);
+    options.line_fd = caller.door_fd();
+    SysopConsole console;
+    console.start(options, utf8 ? "C.UTF-8" : "C");
+    caller.release_door_copy();
+    ASSERT_TRUE(caller.expect("PAW A KEY!"));
+    // The drop file gives 30 minutes: the status line counts down from there.
+    ASSERT_TRUE(console.read_until([&](const std::string& out) {
+      return out.find("PAW A KEY!") != std::string::npos && minutes_shown(out, utf8) >= 0;
+    }));
+    const int minutes = minutes_shown(console.output(), utf8);
+    EXPECT_GE(minutes, 29);
+    EXPECT_LE(minutes, 30);
+
+    // The mirror shows the caller's title box where the caller has it.
+    Screen screen(80, 25);
+    if (utf8) {
+      screen.feed_utf8(console.output());
+    } else {
+      screen.feed(console.output());
+    }
+    const int top = screen.find_row(edge('\xc9', 40, '\xbb'));
+    ASSERT_GE(top, 0);
+    EXPECT_EQ(screen.text(top), std::string(19, ' ') + edge('\xc9', 40, '\xbb'));
+    EXPECT_EQ(screen.cell(top, 19).attr, 9);
+    // CP437 becomes UTF-8 on the console only under a UTF-8 locale; the caller gets CP437.
+    const bool has_utf8 = console.output().find("\xe2\x95\x94\xe2\x95\x90") != std::string::npos;
+    const bool has_cp437 = console.output().find("\xc9\xcd") != std::string::npos;
+    EXPECT_EQ(has_utf8, utf8);
+    EXPECT_EQ(has_cp437, !utf8);
+    EXPECT_NE(caller.received().find("\xc9\xcd"), std::string::npos);
+
+    // Ctrl-U gives five minutes, Ctrl-D takes them back.
+    console.type("\x15");
+    EXPECT_TRUE(console.read_until(
+        [&](const std::string& out) { return minutes_shown(out, utf8) == minutes + 5; }));
+    console.type("\x04");
+    EXPECT_TRUE(console.read_until(
+        [&](const std::string& out) { return minutes_shown(out, utf8) == minutes; }));
+    // Any other key is the caller's: it answers the title's prompt.
+    console.type(" ");
+    EXPECT_TRUE(caller.expect(kStreet));
+    // Ctrl-X ends the call with the sysop's code.
+    console.type("\x18");
+    EXPECT_EQ(console.wait_exit(), 6);
+
+    // Put back: colours reset, and the scroll region is the whole screen again, so a line
+    // fed at the bottom row scrolls the status line away.
+    Screen after(80, 25);
+    if (utf8) {
+      after.feed_utf8(console.output());
+    } else {
+      after.feed(console.output());
+    }
+    EXPECT_EQ(after.attribute(), 7);
+    after.feed("\x1b[25;1Hlast\n\r");
+    EXPECT_EQ(after.visible_text(23), "last");
+    EXPECT_EQ(after.visible_text(24), "");
+  }
+}
+
+// CPU time the process has used, in clock ticks.
+long cpu_ticks(int pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close_paren = stat.rfind(')');
+  if (close_paren == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close_paren + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
+// A caller who stops reading until the socket's buffers are full: the program waits without
+// spinning, and a hang-up then ends it with the lost-carrier code at once, whether it comes
+// while the output is stuck or after the caller has read it all (the program then waits for a
+// key, with the full buffer's EAGAIN still in errno when the read of 0 bytes comes).
+TEST(TerminalsE2e, CallerWhoStopsReadingThenHangsUp) {
+  for (const bool reads_it_all : {false, true}) {
+    SCOPED_TRACE(reads_it_all ? "hangs up after reading it all" : "hangs up while stuck");
+    DoorFolder folder;
+    CallerEnd caller;
+    int small = 4096;
+    setsockopt(caller.door_fd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(caller.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    set_up_node(folder, door32(2, caller.door_fd(), 1));
+    RunOptions options = folder.options(2);
+    options.line_fd = caller.door_fd();
+    ProgramRun run(options);
+    caller.release_door_copy();
+    ASSERT_TRUE(caller.expect("PAW A KEY!"));
+    // Every unused key redraws the street: far more than the buffers hold.
+    caller.send(" " + std::string(500, 'z'));
+    std::this_thread::sleep_for(1500ms);
+    const long before = cpu_ticks(run.pid());
+    std::this_thread::sleep_for(1000ms);
+    const long after = cpu_ticks(run.pid());
+    ASSERT_GE(before, 0);
+    EXPECT_LE(after - before, sysconf(_SC_CLK_TCK) / 10) << "busy while the caller read nothing";
+    EXPECT_FALSE(run.wait_exit(10ms).has_value()) << "it is waiting for the caller, not ended";
+    int queued = 0;
+    ioctl(caller.fd(), FIONREAD, &queued);
+    EXPECT_LT(queued, 64 * 1024) << "the output is not held up: the test proves nothing";
+    if (reads_it_all) {
+      std::size_t got = 0;
+      do {
+        got = caller.received().size();
+        caller.rest(300);
+      } while (caller.received().size() != got);
+      EXPECT_EQ(count(caller.received(), kStreet), 501u);
+      EXPECT_GT(caller.received().size(), 256u * 1024);
+    }
+    const auto hung_up = std::chrono::steady_clock::now();
+    caller.hang_up();
+    EXPECT_EQ(run.wait_exit(5s), kCarrierLost);
+    EXPECT_LT(std::chrono::steady_clock::now() - hung_up, 2s);
   }
 }
 
