@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "doorkit/clock.h"
-#include "doorkit/kit_runtime.h"
+#include "doorkit/kit.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/kit_testing.h"
 #include "support/captured_kit.h"
-#include "term/kit.h"
 
 namespace kram::doorkit {
 namespace {

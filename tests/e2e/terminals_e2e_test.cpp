@@ -253,7 +253,8 @@ TEST(TerminalsE2e, MegabytesTypedAheadEndWithinSeconds) {
       folder.write_config();
       write_file(folder.host() + "INFO.0", standard_info());
     } else {
-      set_up_node(folder, door32(2, -1, 1), line.extra_config);
+      // A RIP drop file: no terminal question, whose wait would take the junk for its answer.
+      set_up_node(folder, door32(2, -1, 3), line.extra_config);
     }
     RunOptions options = folder.options(line.node);
     options.stdin_file = keys.file("junk");
