@@ -26,12 +26,7 @@ namespace kram::testing {
 namespace {
 using namespace std::chrono_literals;
 
-const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
-const std::string kAnsiProbe = "\x1b[6n\r    \r";
-const std::string kRipProbe = "\r\x1b[!\x18\r   \r";
 const std::string kNoDoorInfo = "Unable to read door information (drop) file.";
-const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
-constexpr int kCarrierLost = 2;
 constexpr int kNoDoorInfoCode = 5;
 
 TEST(KitE2e, LocalPipeGetsRawBytesNoProbeAndEndsAtEndOfInput) {
@@ -111,9 +106,7 @@ TEST(KitE2e, SocketLineProbesDropsNegotiationAndDoublesIac) {
   DoorFolder folder;
   CallerEnd caller;
   // The player's name holds a CP437 0xFF, which the street's prompt shows.
-  set_up_node(folder, door32(2, caller.door_fd(), 0), {}, "R\xffx");
-  RunOptions options = folder.options(2);
-  options.line_fd = caller.door_fd();
+  RunOptions options = socket_node(folder, caller, 0, "R\xffx");
   ProgramRun run(options);
   caller.release_door_copy();
 
@@ -147,9 +140,7 @@ TEST(KitE2e, SocketLineProbesDropsNegotiationAndDoublesIac) {
 TEST(KitE2e, AnsiDropFileAsksOnlyForRip) {
   DoorFolder folder;
   CallerEnd caller;
-  set_up_node(folder, door32(2, caller.door_fd(), 1));
-  RunOptions options = folder.options(2);
-  options.line_fd = caller.door_fd();
+  RunOptions options = socket_node(folder, caller, 1);
   ProgramRun run(options);
   caller.release_door_copy();
   const auto start = std::chrono::steady_clock::now();

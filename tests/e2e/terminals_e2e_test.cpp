@@ -31,13 +31,8 @@ namespace kram::testing {
 namespace {
 using namespace std::chrono_literals;
 
-const std::string kAnsiProbe = "\x1b[6n\r    \r";
-const std::string kRipProbe = "\r\x1b[!\x18\r   \r";
-const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
-const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
 const std::string kNotHeld = "You can't sell the item because you don't have it!";
 const std::string kSaleList = "items that are for sale.";
-constexpr int kCarrierLost = 2;
 
 std::string edge(char left, int inside, char right) {
   return std::string(1, left) + std::string(static_cast<std::size_t>(inside), '\xcd') + right;
@@ -80,9 +75,7 @@ TEST(TerminalsE2e, TelnetCallersSeeWholeBoxesAndAlignedPrices) {
     SCOPED_TRACE(c.what);
     DoorFolder folder;
     CallerEnd caller;
-    set_up_node(folder, door32(2, caller.door_fd(), c.emulation));
-    RunOptions options = folder.options(2);
-    options.line_fd = caller.door_fd();
+    RunOptions options = socket_node(folder, caller, c.emulation);
     ProgramRun run(options);
     caller.release_door_copy();
     if (c.emulation == 0) {
@@ -131,9 +124,7 @@ TEST(TerminalsE2e, TelnetCallersSeeWholeBoxesAndAlignedPrices) {
 TEST(TerminalsE2e, AvatarCallerGetsAvatarCodesOnly) {
   DoorFolder folder;
   CallerEnd caller;
-  set_up_node(folder, door32(2, caller.door_fd(), 2));
-  RunOptions options = folder.options(2);
-  options.line_fd = caller.door_fd();
+  RunOptions options = socket_node(folder, caller, 2);
   ProgramRun run(options);
   caller.release_door_copy();
   ASSERT_TRUE(caller.expect(kRipProbe, 5s));
@@ -379,9 +370,7 @@ TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
     SCOPED_TRACE(utf8 ? "UTF-8 locale" : "C locale");
     DoorFolder folder;
     CallerEnd caller;
-    set_up_node(folder, door32(2, caller.door_fd(), 1));
-    RunOptions options = folder.options(2);
-    options.line_fd = caller.door_fd();
+    RunOptions options = socket_node(folder, caller, 1);
     SysopConsole console;
     console.start(options, utf8 ? "C.UTF-8" : "C");
     caller.release_door_copy();
@@ -468,9 +457,7 @@ TEST(TerminalsE2e, CallerWhoStopsReadingThenHangsUp) {
     int small = 4096;
     setsockopt(caller.door_fd(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
     setsockopt(caller.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    set_up_node(folder, door32(2, caller.door_fd(), 1));
-    RunOptions options = folder.options(2);
-    options.line_fd = caller.door_fd();
+    RunOptions options = socket_node(folder, caller, 1);
     ProgramRun run(options);
     caller.release_door_copy();
     ASSERT_TRUE(caller.expect("PAW A KEY!"));

@@ -79,4 +79,12 @@ void set_up_node(DoorFolder& folder, const std::string& drop, std::string_view e
   if (!drop.empty()) write_file(bbs + "/door32.sys", drop);
 }
 
+RunOptions socket_node(DoorFolder& folder, const CallerEnd& caller, int emulation,
+                       std::string_view info_name) {
+  set_up_node(folder, door32(2, caller.door_fd(), emulation), {}, info_name);
+  RunOptions options = folder.options(2);
+  options.line_fd = caller.door_fd();
+  return options;
+}
+
 }  // namespace kram::testing

@@ -10,6 +10,13 @@
 
 namespace kram::testing {
 
+// What a remote caller's terminal is asked and shown first, and how a lost caller ends.
+inline const std::string kAnsiProbe = "\x1b[6n\r    \r";
+inline const std::string kRipProbe = "\r\x1b[!\x18\r   \r";
+inline const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
+inline const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
+inline constexpr int kCarrierLost = 2;
+
 class CallerEnd {
  public:
   CallerEnd();
@@ -44,5 +51,9 @@ std::string door32(int type, int handle, int emulation);
 // Node 2's door configuration, its drop file in a BBS folder, and the player's file.
 void set_up_node(DoorFolder& folder, const std::string& drop, std::string_view extra = {},
                  std::string_view info_name = "Rex");
+
+// set_up_node for a telnet caller on this socket, and the options that hand it to the program.
+RunOptions socket_node(DoorFolder& folder, const CallerEnd& caller, int emulation,
+                       std::string_view info_name = "Rex");
 
 }  // namespace kram::testing
