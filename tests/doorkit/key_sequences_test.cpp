@@ -49,6 +49,9 @@ const std::vector<Case>& cases() {
       {"F1 as CSI", {{0, ESC + "[11~"}}, 0, SEQ},
       {"F1 as SS3", {{0, ESC + "OP"}}, 0, SEQ},
       {"shifted cursor key", {{0, ESC + "[1;2A"}}, 0, SEQ},
+      // A terminal's answer to the cursor-position question that comes after the probe's wait
+      // ends in 'R', which the street takes for Return.
+      {"a late cursor position report", {{0, ESC + "[24;80R"}}, 0, SEQ},
       {"keys around a sequence", {{0, "a" + ESC + "[Bb"}}, 0, "a" + SEQ + "b"},
       {"two sequences in a row", {{0, ESC + "[A" + ESC + "[B"}}, 0, SEQ + SEQ},
       {"a sequence split across reads", {{0, ESC}, {20, "["}, {40, "A"}}, 40, SEQ},

@@ -411,6 +411,12 @@ TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
     // Any other key is the caller's: it answers the title's prompt.
     console.type(" ");
     EXPECT_TRUE(caller.expect(kStreet));
+    // The sysop's cursor key is one unused key too: the street is drawn once more, not three
+    // times (ESC, '[' and 'A' each an unknown key).
+    ASSERT_TRUE(caller.expect("eturn to Streets"));
+    console.type("\x1b[A");
+    EXPECT_TRUE(caller.expect(kStreet));
+    EXPECT_EQ(count(caller.rest(400), kStreet), 0u);
     // Ctrl-X ends the call with the sysop's code.
     console.type("\x18");
     EXPECT_EQ(console.wait_exit(), 6);
