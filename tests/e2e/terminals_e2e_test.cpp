@@ -33,6 +33,7 @@ using namespace std::chrono_literals;
 
 const std::string kNotHeld = "You can't sell the item because you don't have it!";
 const std::string kSaleList = "items that are for sale.";
+const std::string kShop = "Scruffy is standing behind";
 
 std::string edge(char left, int inside, char right) {
   return std::string(1, left) + std::string(static_cast<std::size_t>(inside), '\xcd') + right;
@@ -210,7 +211,16 @@ TEST(TerminalsE2e, CursorAndFunctionKeysAreOneUnusedKeyOnEveryLine) {
     ASSERT_TRUE(visit.expect("PAW A KEY!"));
     visit.send(" ");
     ASSERT_TRUE(visit.expect("eturn to Streets"));
-    visit.send("TB");
+    // Down in the street, F2 in the shop: each screen is drawn once more.
+    visit.send("\x1b[B");
+    ASSERT_TRUE(visit.expect(kStreet));
+    ASSERT_TRUE(visit.expect("eturn to Streets"));
+    visit.send("T");
+    ASSERT_TRUE(visit.expect("uit"));
+    visit.send("\x1bOQ");
+    ASSERT_TRUE(visit.expect(kShop));
+    ASSERT_TRUE(visit.expect("uit"));
+    visit.send("B");
     ASSERT_TRUE(visit.expect(kSaleList));
     ASSERT_TRUE(visit.expect("uit"));
     // Up, up in application mode, insert, F1 both ways: five keys, none of them a choice.
@@ -225,6 +235,8 @@ TEST(TerminalsE2e, CursorAndFunctionKeysAreOneUnusedKeyOnEveryLine) {
     ASSERT_TRUE(visit.expect("Now returning to: "));
     const std::string out = visit.end();
     EXPECT_EQ(visit.exit_code(), 0);
+    EXPECT_EQ(count(out, kStreet), 2u);
+    EXPECT_EQ(count(out, kShop), 3u);  // once more after the list
     EXPECT_EQ(count(out, kSaleList), 1u + 5u + 1u);
     EXPECT_EQ(count(out, " bought"), 0u);
     EXPECT_FALSE(file_exists(visit.folder().host() + "NOTE.3"));
