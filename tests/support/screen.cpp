@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <map>
+#include <utility>
 
 #include "doorkit/cp437.h"
 
@@ -58,15 +59,15 @@ int pc_colour(int ansi) {
 int pc_attribute(const VTermColor& fg, const VTermColor& bg, bool bold, bool blink, bool reverse) {
   auto index = [](const VTermColor& c, int fallback) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return fallback;
-    if (!VTERM_COLOR_IS_INDEXED(&c)) return -1000;  // no PC colour: fails any check
+    if (!VTERM_COLOR_IS_INDEXED(&c)) return -1;  // no PC colour: the attribute fails any check
     return static_cast<int>(c.indexed.idx);
   };
   int f = index(fg, 7);
   int b = index(bg, 0);
   if (reverse) std::swap(f, b);
+  if (f < 0 || b < 0 || f > 15 || b > 15) return -1;
   const int fore = f >= 8 ? (pc_colour(f - 8) | 8) : pc_colour(f) | (bold ? 8 : 0);
   const int back = b >= 8 ? pc_colour(b - 8) : pc_colour(b);
-  if (f < 0 || b < 0 || f > 15 || b > 15) return -1;
   return fore | (back << 4) | (blink ? 0x80 : 0);
 }
 
