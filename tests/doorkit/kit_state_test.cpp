@@ -11,28 +11,14 @@
 #include "doorkit/kit.h"
 #include "doorkit/signals.h"
 #include "support/captured_kit.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
 using doorkit::MemoryConnection;
 using doorkit::TerminalKind;
 using testing::KitEnded;
-
-// A clock the test moves by hand.
-class TestClock {
- public:
-  TestClock() {
-    source_.monotonic_ms = [this] { return now_ms_; };
-    doorkit::set_clock_for_test(&source_);
-  }
-  ~TestClock() { doorkit::set_clock_for_test(nullptr); }
-  void advance_ms(std::int64_t ms) { now_ms_ += ms; }
-  void advance_minutes(int minutes) { now_ms_ += minutes * 60000LL; }
-
- private:
-  doorkit::ClockSource source_;
-  std::int64_t now_ms_ = 1000000;
-};
+using testing::TestClock;
 
 // Runs f and returns the code the kit ended with, or -1 when it did not end.
 template <typename F>
@@ -294,18 +280,14 @@ TEST(KitOutput, ShowSendsEveryByteAsItStands) {
 // The farewell pause and the terminal probes are the door's waits too: a caller with a short
 // inactivity time-out is not dropped for them.
 TEST(Supervision, PausesAndProbesAreNotTheCallersSilence) {
-  std::int64_t now_ms = 1000000;
-  doorkit::ClockSource source;
-  source.monotonic_ms = [&] { return now_ms; };
-  source.sleep_ms = [&](std::int64_t ms) { now_ms += ms > 0 ? ms : 0; };
-  doorkit::set_clock_for_test(&source);
+  TestClock clock;
   {
     testing::CapturedKit kit;
     kit.stay_connected();
     kit_set_inactivity_timeout(1);
     kit_sleep(2000);
     EXPECT_EQ(end_code([] { kit_flush_input(); }), -1);
-    now_ms += 1000;
+    clock.advance_ms(1000);
     EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
   }
   {
@@ -316,7 +298,6 @@ TEST(Supervision, PausesAndProbesAreNotTheCallersSilence) {
     kit_detect_terminal(0);  // nobody answers: both probes wait out their time
     EXPECT_EQ(end_code([] { kit_tick(); }), -1);
   }
-  doorkit::set_clock_for_test(nullptr);
 }
 
 }  // namespace

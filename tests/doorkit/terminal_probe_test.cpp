@@ -4,18 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
 #include "doorkit/kit.h"
 #include "doorkit/kit_state.h"
 #include "support/captured_kit.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
 using doorkit::MemoryConnection;
 using doorkit::TerminalKind;
-using Clock = std::chrono::steady_clock;
 
 const std::string kAnsi = "\x1b[6n\r    \r";
 const std::string kRip = "\r\x1b[!\x18\r   \r";
@@ -34,14 +33,15 @@ class RemoteKit {
     doorkit::set_exit_hook(nullptr);
   }
   MemoryConnection& line() { return *line_; }
-  // Milliseconds kit_detect_terminal took.
+  // Milliseconds kit_detect_terminal took on the test clock.
   long detect() {
-    const auto start = Clock::now();
+    const std::int64_t start = clock_.now_ms();
     kit_detect_terminal(0);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return static_cast<long>(clock_.now_ms() - start);
   }
 
  private:
+  testing::TestClock clock_;
   MemoryConnection* line_;
 };
 

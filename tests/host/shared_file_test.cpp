@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "support/captured_kit.h"
 #include "support/lock_holder.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
@@ -28,6 +28,7 @@ using testing::file_exists;
 using testing::LockHolder;
 using testing::read_file;
 using testing::TempDir;
+using testing::TestClock;
 using testing::write_file;
 
 // Whether a process other than this one is refused the whole-file lock right now.
@@ -46,38 +47,30 @@ bool held_against_others(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
-// The test clock: whole seconds from a list (the last one repeats) or counting up one per
-// reading, and a count of the kit's millisecond readings, which every kit_tick makes.
-class TestClock {
+// The test clock with its calendar seconds from a list (the last one repeats) or counting up
+// one per reading, and a count of the kit's millisecond readings, which every kit_tick makes.
+class CountingClock {
  public:
-  explicit TestClock(std::vector<std::int64_t> seconds = {}) : seconds_(std::move(seconds)) {
-    source_.seconds = [this] {
+  explicit CountingClock(std::vector<std::int64_t> seconds = {}) : seconds_(std::move(seconds)) {
+    clock_.source().seconds = [this] {
       const std::size_t i = seconds_reads++;
       if (seconds_.empty()) return 1000 + static_cast<std::int64_t>(i);
       if (on_read) on_read(i);
       return seconds_[i < seconds_.size() ? i : seconds_.size() - 1];
     };
-    source_.monotonic_ms = [this] {
+    clock_.source().monotonic_ms = [this] {
       ++monotonic_reads;
-      return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now().time_since_epoch())
-                                           .count());
+      return clock_.now_ms();
     };
-    doorkit::set_clock_for_test(&source_);
   }
-  ~TestClock() { doorkit::set_clock_for_test(nullptr); }
   std::size_t seconds_reads = 0;
   std::size_t monotonic_reads = 0;
   std::function<void(std::size_t)> on_read;
 
  private:
   std::vector<std::int64_t> seconds_;
-  doorkit::ClockSource source_;
+  TestClock clock_;
 };
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 class SharedOpen : public ::testing::Test {
  protected:
@@ -92,13 +85,17 @@ TEST_F(SharedOpen, SecondProcessHoldingTwoSecondsDelaysTheOpen) {
   // Node 1 is one line of a board that numbers its lines from 1: it waits like the others.
   for (int node : {1, 2}) {
     on_node(node);
-    LockHolder holder(path(), 2);
-    const auto start = std::chrono::steady_clock::now();
+    LockHolder holder(path(), 60);
+    TestClock clock;
+    const std::int64_t start_ms = clock.now_ms();
+    clock.on_pause = [&](std::int64_t) {
+      if (clock.now_ms() - start_ms >= 2000) holder.release();
+    };
     std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
-    const double waited = seconds_since(start);
     ASSERT_TRUE(file.has_value()) << node;
-    EXPECT_GE(waited, 1.0) << node;
-    EXPECT_LT(waited, 6.0) << node;
+    // Retried in short pauses until the other program let go, and taken at the next attempt.
+    EXPECT_GE(clock.paused_ms(), 2000) << node;
+    EXPECT_LE(clock.paused_ms(), 2050) << node;
     // Held from open to close, and only so long.
     EXPECT_TRUE(held_against_others(path())) << node;
     shared_close(std::move(*file));
@@ -110,11 +107,10 @@ TEST_F(SharedOpen, SecondProcessHoldingPastTheLimitGivesNoneAfter19To20Seconds) 
   write_file(path(), "data");
   on_node(3);
   LockHolder holder(path(), 60);
-  const auto start = std::chrono::steady_clock::now();
+  TestClock clock;
   EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
-  const double waited = seconds_since(start);
-  EXPECT_GE(waited, 19.0);
-  EXPECT_LE(waited, 20.5);
+  EXPECT_GE(clock.paused_ms(), 19000);
+  EXPECT_LE(clock.paused_ms(), 20500);
   EXPECT_EQ(read_file(path()), "data");
 }
 
@@ -124,13 +120,13 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
   LockHolder holder(path(), 60);
   {
     // Retried at 0 and 19 seconds elapsed, given up at 20.
-    TestClock clock({5000, 5000, 5019, 5020});
+    CountingClock clock({5000, 5000, 5019, 5020});
     EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 4u);
   }
   {
     // Before the kit starts the wait pauses plainly and leaves the kit unstarted.
-    TestClock clock;
+    CountingClock clock;
     EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 21u);
     EXPECT_EQ(clock.monotonic_reads, 0u);
@@ -142,14 +138,14 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
     // The hold is the open's own: a second open in this same process is refused as well.
     std::optional<SharedFile> first = shared_open(path(), "r+b", sharing_);
     ASSERT_TRUE(first.has_value());
-    TestClock clock;
+    CountingClock clock;
     EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 21u);
   }
   LockHolder again(path(), 60);
   {
     // A clock set back does not stretch the wait without end: 20 seconds from the new time.
-    TestClock clock({5000, 4000, 4010, 4020});
+    CountingClock clock({5000, 4000, 4010, 4020});
     EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 4u);
   }
@@ -162,12 +158,12 @@ TEST_F(SharedOpen, KitSupervisesBetweenAttemptsAndTheOpenSucceedsWhenLetGo) {
   kit.stay_connected();
   LockHolder holder(path(), 60);
   {
-    TestClock clock;
+    CountingClock clock;
     EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 21u);
     EXPECT_GE(clock.monotonic_reads, 19u);  // one supervision pass per failed attempt
   }
-  TestClock clock({7000, 7001, 7002, 7003});
+  CountingClock clock({7000, 7001, 7002, 7003});
   clock.on_read = [&](std::size_t i) {
     if (i == 2) holder.release();
   };
@@ -183,7 +179,7 @@ TEST_F(SharedOpen, OtherErrorsFailAtOnceOnTheSharedPath) {
   write_file(path("PLAIN"), "x");
   for (const std::string& missing : {path("NONE"), path("NODIR/FILE"), path("PLAIN/FILE")}) {
     for (std::string_view mode : {"a+t", "rt", "r+b", "wb"}) {
-      TestClock clock;
+      CountingClock clock;
       EXPECT_FALSE(shared_open(missing, mode, sharing_).has_value()) << missing << " " << mode;
       EXPECT_LE(clock.seconds_reads, 1u);
       EXPECT_EQ(clock.monotonic_reads, 0u);
@@ -201,7 +197,7 @@ TEST_F(SharedOpen, NodeZeroOpensPlainlyWithoutWaitingOrTicking) {
   LockHolder holder(path(), 60);
   for (int node : {0, -1}) {
     on_node(node);
-    TestClock clock;
+    CountingClock clock;
     // A file another program holds exclusively is refused at once, by every open; "w" must
     // not have emptied it on the way.
     EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
@@ -219,7 +215,7 @@ TEST_F(SharedOpen, NodeZeroOpensPlainlyWithoutWaitingOrTicking) {
     // Another node reading keeps out a plain writer, not a plain reader.
     LockHolder reader(path(), 60, F_RDLCK);
     on_node(0);
-    TestClock clock;
+    CountingClock clock;
     EXPECT_TRUE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
     EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
@@ -258,7 +254,7 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
     on_node(node);
     for (const Case& c : cases) {
       LockHolder holder(path(), 60, c.held);
-      TestClock clock;
+      CountingClock clock;
       std::optional<SharedFile> file = shared_open(path(), c.mode, sharing_);
       EXPECT_EQ(file.has_value(), !c.waits) << node << " " << c.mode << " " << c.held;
       EXPECT_EQ(clock.seconds_reads, c.waits ? 21u : 1u) << node << " " << c.mode;
@@ -273,7 +269,7 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
     std::string line;
     EXPECT_TRUE(second->read_line(line, 80));
     EXPECT_EQ(line, "data");
-    TestClock clock;
+    CountingClock clock;
     EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value()) << node;
     EXPECT_EQ(clock.seconds_reads, 21u);
   }
@@ -290,12 +286,12 @@ TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
     on_node(2);
     int failures = 0;
     {
-      TestClock clock;
+      CountingClock clock;
       if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 1;
       if (clock.seconds_reads != 1u) failures |= 2;
     }
     {
-      TestClock clock;
+      CountingClock clock;
       if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 16;
       if (clock.seconds_reads != 21u) failures |= 32;
     }
@@ -481,7 +477,7 @@ TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {
     on_node(node);
     for (const Case& c : cases) {
       const std::string where = c.name[0] == '/' ? std::string(c.name) : path(c.name);
-      TestClock clock;
+      CountingClock clock;
       errno = 0;
       std::optional<SharedFile> file = c.open(where, c.mode, sharing_);
       EXPECT_EQ(file.has_value(), c.error == 0) << node << " " << c.name << " " << c.mode;

@@ -16,12 +16,14 @@
 #include "host/shared_file.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
 using testing::CapturedKit;
 using testing::read_file;
 using testing::TempDir;
+using testing::TestClock;
 using testing::write_file;
 
 constexpr int kToday = 15;
@@ -115,10 +117,8 @@ TEST(LedgerRecord, FindsTheFirstWholeRecordFromTheGivenOne) {
 class PlayLedgerFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    clock_.day_of_month = [] { return kToday; };
-    doorkit::set_clock_for_test(&clock_);
+    clock_.source().day_of_month = [] { return kToday; };
   }
-  void TearDown() override { doorkit::set_clock_for_test(nullptr); }
   // 0: the visit is allowed (and counted), 1: the day's visits are used up.
   int visit(const std::string& caller, int plays_per_day, int node) {
     CapturedKit kit("", doorkit::TerminalKind::Ansi, caller);
@@ -132,7 +132,8 @@ class PlayLedgerFile : public ::testing::Test {
 
   TempDir dir_;
   std::string ledger_path_ = dir_.file("KRAM.DAT");
-  doorkit::ClockSource clock_;
+  doorkit::ClockSource real_time_;  // declared first: outlives the test clock that resets it
+  TestClock clock_;
 };
 
 TEST_F(PlayLedgerFile, EdgeCasesLeaveTheExpectedBytes) {
@@ -248,7 +249,7 @@ Holder hold_elsewhere(const std::string& path) {
 TEST_F(PlayLedgerFile, ALedgerHeldBeyondTheWaitAllowsTheVisitAndStaysUntouched) {
   // Every reading of the calendar clock is a second later, so the 20-second wait ends soon.
   std::int64_t seconds = 1000;
-  clock_.seconds = [&seconds] { return seconds++; };
+  clock_.source().seconds = [&seconds] { return seconds++; };
   const std::string before = rec("Tester", 15, 2);
   write_file(ledger_path_, before);
   const Holder holder = hold_elsewhere(ledger_path_);
@@ -266,7 +267,7 @@ TEST_F(PlayLedgerFile, ALedgerLetGoJustAfterTheWaitKeepsTheDaysCounts) {
   write_file(ledger_path_, before);
   Holder holder = hold_elsewhere(ledger_path_);
   std::int64_t seconds = 1000;
-  clock_.seconds = [&] {
+  clock_.source().seconds = [&] {
     if (seconds == 1022 && holder.release >= 0) {
       close(holder.release);
       holder.release = -1;
@@ -287,6 +288,10 @@ TEST_F(PlayLedgerFile, ALedgerLetGoJustAfterTheWaitKeepsTheDaysCounts) {
 // Many nodes making their first visit of a new day at the same moment: each must end up with
 // exactly one record of today, whoever restarts the ledger and whoever appends.
 TEST_F(PlayLedgerFile, NodesVisitingAtOnceEachKeepTheirRecord) {
+  // The nodes are real processes racing for the ledger's lock, so they wait in real time: on
+  // the test clock a node would use up its 20 seconds of retries at once.
+  real_time_.day_of_month = [] { return kToday; };
+  doorkit::set_clock_for_test(&real_time_);
   constexpr int kNodes = 20;
   std::set<std::string> expected;
   for (int i = 0; i < kNodes; ++i) expected.insert(rec("Player " + std::to_string(i + 2), 15, 1));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "doorkit/kit.h"
@@ -10,12 +9,14 @@
 #include "support/captured_kit.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
 using testing::attr_trace;
 using testing::CapturedKit;
 using testing::Screen;
+using testing::TestClock;
 
 std::string blanks(int n) {
   return std::string(n, ' ');
@@ -103,13 +104,17 @@ TEST(TitleScreen, KeysTypedWhileDrawingDoNotAnswerThePrompt) {
 TEST(FarewellScreen, ShowsTheWayBackPausesAndLeavesNoKeyPending) {
   CapturedKit kit;
   kit.line().type_ahead("q");
-  const auto start = std::chrono::steady_clock::now();
+  TestClock clock;
+  // The whole farewell is on the line while the caller waits, not held back until after.
+  std::string sent_before_pause;
+  clock.on_pause = [&](std::int64_t) {
+    if (clock.pauses() == 0) sent_before_pause = kit.line().output();
+  };
   show_farewell_screen();
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-  EXPECT_GE(took, 1950);
-  EXPECT_LT(took, 3000);
+  EXPECT_EQ(clock.paused_ms(), 2000);
+  EXPECT_NE(sent_before_pause.find("Now returning to: "), std::string::npos);
+  EXPECT_EQ(sent_before_pause, kit.output().substr(0, sent_before_pause.size()));
+  EXPECT_EQ(attr_trace(kit.output().substr(sent_before_pause.size())), "{11}");
   EXPECT_EQ(kit_get_key(false), 0);
   EXPECT_EQ(kit.line().keys_left(), 0u);
   // Light red on a blinking black: attribute 12 + 16 * 8; light cyan left current.

@@ -7,6 +7,7 @@
 #include "support/captured_kit.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
@@ -49,6 +50,7 @@ class VisitFlow : public ::testing::Test {
   }
 
   TempDir dir;
+  testing::TestClock clock;  // the farewell's pause costs no real time
   doorkit::KitSettings settings;
   char delimiter = 0;
   int inactivity = -1;
