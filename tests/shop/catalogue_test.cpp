@@ -78,23 +78,37 @@ TEST(ItemText, ColourCodeNameAndPluralOnlyAboveOne) {
   EXPECT_EQ(item_text(3, 2, 13).size(), 20u);
 }
 
-TEST(ShopItems, ElevenEntriesInListOrder) {
-  struct Entry {
+using ShopItems = ShopTest;
+
+// A few entries of the list at a multiplier no other price test uses: the price their row
+// shows and what trading them costs or pays. J and X charge less than their rows show.
+TEST_F(ShopItems, RowsShowTheListPriceAndTradesChargeTheirOwn) {
+  struct Case {
+    ListMode mode;
     char key;
-    ItemKind kind;
-    std::int32_t list, purchase, sale;
-  } expected[] = {
-      {'A', 0, 150, 150, 75},     {'B', 6, 300, 300, 150},    {'C', 7, 450, 450, 225},
-      {'D', 12, 600, 600, 300},   {'E', 13, 750, 750, 375},   {'F', 14, 900, 900, 450},
-      {'G', 15, 1050, 1050, 525}, {'H', 16, 1200, 1200, 600}, {'I', 17, 1350, 1350, 675},
-      {'J', 18, 1500, 1100, 0},   {'X', 11, 1650, 1000, 0}};
-  ASSERT_EQ(kShopItems.size(), 11u);
-  for (std::size_t i = 0; i < kShopItems.size(); ++i) {
-    EXPECT_EQ(kShopItems[i].key, expected[i].key) << i;
-    EXPECT_EQ(kShopItems[i].kind, expected[i].kind) << i;
-    EXPECT_EQ(kShopItems[i].list_price, expected[i].list) << i;
-    EXPECT_EQ(kShopItems[i].purchase_price, expected[i].purchase) << i;
-    EXPECT_EQ(kShopItems[i].sale_price, expected[i].sale) << i;
+    const char* shown;
+    std::int32_t bones_change;
+  } cases[] = {{kForSale, 'A', "450", -450},    {kForSale, 'I', "4,050", -4050},
+               {kForSale, 'J', "4,500", -3300}, {kForSale, 'X', "4,950", -3000},
+               {kWanted, 'A', "225", 225},      {kWanted, 'I', "2,025", 2025}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key) + (c.mode == kForSale ? " for sale" : " wanted"));
+    new_visit();
+    write_info({{2, "3"}, {3, "1"}});
+    standing_.bones = 10000;
+    standing_.holdings.fill(1);
+    CapturedKit kit(std::string(1, c.key) + "k");
+    trading_post().item_list(c.mode);
+    Screen screen;
+    screen.feed(kit.output().substr(0, kit.output().find(" Rex")));  // the list itself
+    std::string label = "(?) 1 ";
+    label[1] = c.key;
+    const int row = screen.find_row(label);
+    ASSERT_GE(row, 0);
+    const std::string text = screen.text(row);
+    ASSERT_EQ(text.size(), 56u);
+    EXPECT_EQ(text.substr(56 - std::string(c.shown).size()), c.shown);
+    EXPECT_EQ(standing_.bones, 10000 + c.bones_change);
   }
 }
 

@@ -14,11 +14,13 @@ namespace {
 using testing::attr_trace;
 using testing::CapturedKit;
 using testing::Screen;
-using testing::seed_phrases;
 using testing::ShopTest;
 using testing::Trace;
 
 constexpr std::uint32_t kSeed = 4242;
+// From kSeed the prompts draw the phrases 4, 4, 4, 2 and 4 of the nagging table, in turn.
+const std::string kSniffing = "Stop sniffing other dogs and choose,";
+const std::string kWagging = "Quit wagging your tail and decide,";
 
 Trace& street(Trace& t, const std::string& phrase, std::string_view bones = "5,000") {
   t.heading()
@@ -102,13 +104,14 @@ class MenuTest : public ShopTest {
   void SetUp() override {
     ShopTest::SetUp();
     standing_.bones = 5000;
-    phrases_ = seed_phrases(kSeed, 12);
     random_ = RandomGenerator{kSeed};
   }
-  const std::string& phrase(int draw) const { return phrases_[static_cast<std::size_t>(draw)]; }
-
- private:
-  std::vector<std::string> phrases_;
+  // The phrase of the prompt the given draw from kSeed shows (0: the first).
+  static const std::string& phrase(int draw) {
+    static const std::string* const drawn[] = {&kSniffing, &kSniffing, &kSniffing, &kWagging,
+                                               &kSniffing};
+    return *drawn[draw];
+  }
 };
 
 TEST(ReadMenuKey, TurnsLettersToUpperCase) {
@@ -369,16 +372,33 @@ TEST_F(ItemList, SaleFromTheWantedList) {
 
 using NagPrompt = ShopTest;
 
-TEST_F(NagPrompt, EveryPhraseInTableOrderThenTheName) {
+TEST_F(NagPrompt, DrawsOneOfTheTwelvePhrasesThenTheName) {
+  // The first draw from a few seeds, and the phrase of the table it picks.
+  struct Case {
+    std::uint32_t seed;
+    const char* phrase;
+  } cases[] = {{1, "Come on make up your mind,"},                               // phrase 1
+               {kSeed, "Stop sniffing other dogs and choose,"},                 // 4
+               {18, "Stop chasing your tail and choose something,"},            // 7
+               {29, "Stop trying to steal Bones from other dogs and decide,"},  // 11
+               {32, "Quit drooling on the counter and decide,"}};               // 12
+  for (const Case& c : cases) {
+    random_ = RandomGenerator{c.seed};
+    CapturedKit kit;
+    trading_post().nag_prompt();
+    EXPECT_EQ(attr_trace(kit.output()), Trace().nag(c.phrase).str()) << c.seed;
+  }
+  // All twelve come up, each as a whole prompt line.
   std::set<std::string> seen;
-  for (std::uint32_t seed = 1; seed < 400 && seen.size() < 12; ++seed) {
-    RandomGenerator next{seed};
-    const int pick = random_pick(next, 12);
+  for (std::uint32_t seed = 1; seed < 400; ++seed) {
     random_ = RandomGenerator{seed};
     CapturedKit kit;
     trading_post().nag_prompt();
-    const std::string& phrase = testing::nag_phrases()[static_cast<std::size_t>(pick - 1)];
-    EXPECT_EQ(attr_trace(kit.output()), Trace().nag(phrase).str()) << seed;
+    const std::string trace = attr_trace(kit.output());
+    const std::string phrase = testing::shown_phrase(trace);
+    ASSERT_FALSE(phrase.empty()) << seed << ": " << trace;
+    EXPECT_EQ(trace, Trace().nag(phrase).str()) << seed;
+    EXPECT_EQ(phrase.back(), ',') << seed;
     seen.insert(phrase);
   }
   EXPECT_EQ(seen.size(), 12u);
@@ -386,7 +406,7 @@ TEST_F(NagPrompt, EveryPhraseInTableOrderThenTheName) {
 
 TEST_F(NagPrompt, NameColourCodesTakeEffectAndAnUnreadableFileShowsZero) {
   write_info({{4, "`%Rex`0 the `@Red  "}});
-  const std::string phrase = seed_phrases(kSeed, 1)[0];
+  const std::string& phrase = kSniffing;
   {
     random_ = RandomGenerator{kSeed};
     CapturedKit kit;

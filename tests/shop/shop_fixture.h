@@ -63,31 +63,16 @@ class ShopTest : public ::testing::Test {
   std::optional<Shop> shop_;
 };
 
-// The twelve nagging phrases, in their table order.
-inline const std::vector<std::string>& nag_phrases() {
-  static const std::vector<std::string> phrases{
-      "Come on make up your mind,",
-      "Quit wagging your tail and decide,",
-      "Quit scratching and decide,",
-      "Stop sniffing other dogs and choose,",
-      "Take a moment from licking yourself and choose,",
-      "Stop scratching fleas and make a choice,",
-      "Stop chasing your tail and choose something,",
-      "Don't just lay there! Get up and pick one,",
-      "Quit being a flirt and make a decision,",
-      "Stop hustling other dogs and choose,",
-      "Stop trying to steal Bones from other dogs and decide,",
-      "Quit drooling on the counter and decide,"};
-  return phrases;
-}
-
-// Seeds the generator and tells which phrases the next draws will pick, so a test can write
-// out screens that end in the nagging prompt.
-inline std::vector<std::string> seed_phrases(std::uint32_t seed, int draws) {
-  RandomGenerator generator{seed};
-  std::vector<std::string> out;
-  for (int i = 0; i < draws; ++i) out.push_back(nag_phrases()[random_pick(generator, 12) - 1]);
-  return out;
+// The phrase a nagging prompt showed, read back from its attr_trace: the prompt is the phrase
+// in yellow, a blank in light red, the name and a yellow full stop. Empty when the trace ends
+// in no prompt for that name.
+inline std::string shown_phrase(std::string_view trace, std::string_view name = "Rex") {
+  const std::string tail = "{12} " + std::string(name) + "{14}.";
+  if (trace.size() < tail.size() || trace.substr(trace.size() - tail.size()) != tail) return {};
+  const std::string_view before = trace.substr(0, trace.size() - tail.size());
+  const std::size_t start = before.rfind("{14}");
+  if (start == std::string_view::npos) return {};
+  return std::string(before.substr(start + 4));
 }
 
 // Builds the attr_trace of a screen: a colour takes effect (as a {n} marker) before the next

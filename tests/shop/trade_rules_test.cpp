@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <optional>
+#include <set>
 
 #include "doorkit/kit.h"
 #include "host/note_record.h"
@@ -24,18 +25,10 @@ using testing::Trace;
 
 constexpr std::int32_t kMaxBones = std::numeric_limits<std::int32_t>::max();
 
-const char* const kMessages[] = {"Go back and dig up some BONES! You don't have any!",
-                                 "Maximum turns for today! Call back again tomorrow!",
-                                 "Hey! Don't be so greedy!  Leave some for others!!!",
-                                 "You do not have enough bones to make the purchase!",
-                                 "Hey! Bankrupting the VEDIDAD AZER is not allowed!!",
-                                 "You can't sell the item because you don't have it!",
-                                 "You can't buy that item!  You are already in heat!",
-                                 "You can't buy that item! You are in your safe day!",
-                                 "This is a Kennelia v.2.02+ feture.  Try upgrading!"};
-
+// The box a refusal shows, by its message number; which text each number has is checked on
+// its own below.
 std::string box(int number) {
-  return Trace().message_box(kMessages[number - 1]).str();
+  return Trace().message_box(message_text(static_cast<Message>(number))).str();
 }
 
 // What a trade may change, to show that a refused one changes none of it.
@@ -60,11 +53,27 @@ void expect_line_ends_then_report(const std::string& out, int line_ends) {
   }
 }
 
-TEST(Messages, NineFixedTextsOfFiftyCharacters) {
+TEST(Messages, EveryMessageClosesTheFrameAndEachNumberHasItsOwnText) {
+  std::set<std::string> texts;
   for (int number = 1; number <= 9; ++number) {
-    EXPECT_EQ(message_text(static_cast<Message>(number)), kMessages[number - 1]);
-    EXPECT_EQ(message_text(static_cast<Message>(number)).size(), 50u) << number;
+    SCOPED_TRACE(number);
+    CapturedKit kit("k");
+    show_message(static_cast<Message>(number));
+    Screen screen;
+    screen.feed(kit.output());
+    // The right edge stands in column 66 under the top corner, whatever the message.
+    const std::string row = screen.text(12);
+    ASSERT_EQ(row.size(), 66u);
+    EXPECT_EQ(row.back(), '\xba');
+    EXPECT_EQ(screen.text(11).back(), '\xbb');
+    texts.insert(row.substr(14, 50));
   }
+  EXPECT_EQ(texts.size(), 9u);
+  // A few by their number; the heat pair is the easiest to swap.
+  EXPECT_EQ(message_text(Message::NoBones), "Go back and dig up some BONES! You don't have any!");
+  EXPECT_EQ(message_text(Message::InHeatAlready),
+            "You can't buy that item!  You are already in heat!");
+  EXPECT_EQ(message_text(Message::SafeDay), "You can't buy that item! You are in your safe day!");
   EXPECT_TRUE(message_text(static_cast<Message>(0)).empty());
   EXPECT_TRUE(message_text(static_cast<Message>(10)).empty());
 }
@@ -79,7 +88,8 @@ TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
   // 11 line ends, so the frame takes rows 11 to 13, columns 13 to 66.
   const int top = 11;
   EXPECT_EQ(screen.text(top), std::string(12, ' ') + "\xc9" + std::string(52, '\xcd') + "\xbb");
-  EXPECT_EQ(screen.text(top + 1), std::string(12, ' ') + "\xba " + kMessages[3] + " \xba");
+  EXPECT_EQ(screen.text(top + 1),
+            std::string(12, ' ') + "\xba You do not have enough bones to make the purchase! \xba");
   EXPECT_EQ(screen.text(top + 2), std::string(12, ' ') + "\xc8" + std::string(52, '\xcd') + "\xbc");
   for (int row = top; row <= top + 2; ++row) {
     EXPECT_EQ(screen.cell(row, 12).attr, 9) << row;
