@@ -60,6 +60,164 @@ int colour_index(std::string_view word) {
   return -1;
 }
 
+// A colour description between two delimiters, p on the first. A delimiter without a partner
+// is shown as it stands; two in a row show one. Returns where the format goes on.
+const char* take_colour(const char* p, char delimiter, std::string& text, Pieces& out) {
+  const char* close = p + 1;
+  while (*close && *close != delimiter) ++close;
+  if (!*close) {
+    text.push_back(*p);
+    return p + 1;
+  }
+  if (close == p + 1) {
+    text.push_back(delimiter);
+  } else {
+    const int attribute =
+        colour_description(std::string_view(p + 1, static_cast<std::size_t>(close - p - 1)));
+    if (attribute >= 0) {
+      out.text(text);
+      text.clear();
+      out.colour(attribute);
+    }
+  }
+  return close + 1;
+}
+
+// One conversion as the format writes it: %[flags][width][.precision][length]letter.
+struct Conversion {
+  std::string spec = "%";  // for the C library, stars replaced by the numbers they read
+  char length = 0;         // the length modifier; "hh" and "ll" kept as 'H' and 'q'
+  char letter = 0;         // 0: the format ended inside the conversion
+};
+
+// Digits, or a star that takes its number from the arguments.
+void parse_count(const char*& p, std::string& spec, va_list& args) {
+  if (*p == '*') {
+    spec += std::to_string(va_arg(args, int));
+    ++p;
+    return;
+  }
+  while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+}
+
+// Reads the conversion that starts after the '%' at p, leaving p past it.
+Conversion parse_conversion(const char*& p, va_list& args) {
+  Conversion c;
+  while (*p && std::string_view("-+ #0").find(*p) != std::string_view::npos) c.spec += *p++;
+  parse_count(p, c.spec, args);
+  if (*p == '.') {
+    c.spec += *p++;
+    parse_count(p, c.spec, args);
+  }
+  if ((p[0] == 'h' && p[1] == 'h') || (p[0] == 'l' && p[1] == 'l')) {
+    c.length = p[0] == 'h' ? 'H' : 'q';
+    c.spec.append(p, p + 2);
+    p += 2;
+  } else if (*p && std::string_view("hlLzjt").find(*p) != std::string_view::npos) {
+    c.length = *p;
+    c.spec.push_back(*p++);
+  }
+  c.letter = *p;
+  if (c.letter) {
+    ++p;
+    c.spec.push_back(c.letter);
+  }
+  return c;
+}
+
+void format_signed(std::string& text, const Conversion& c, va_list& args) {
+  switch (c.length) {
+    case 'l':
+      return append_formatted(text, c.spec, va_arg(args, long));
+    case 'q':
+      return append_formatted(text, c.spec, va_arg(args, long long));
+    case 'z':
+      return append_formatted(text, c.spec, va_arg(args, ssize_t));
+    case 'j':
+      return append_formatted(text, c.spec, va_arg(args, std::intmax_t));
+    case 't':
+      return append_formatted(text, c.spec, va_arg(args, std::ptrdiff_t));
+    default:
+      return append_formatted(text, c.spec, va_arg(args, int));
+  }
+}
+
+void format_unsigned(std::string& text, const Conversion& c, va_list& args) {
+  switch (c.length) {
+    case 'l':
+      return append_formatted(text, c.spec, va_arg(args, unsigned long));
+    case 'q':
+      return append_formatted(text, c.spec, va_arg(args, unsigned long long));
+    case 'z':
+      return append_formatted(text, c.spec, va_arg(args, std::size_t));
+    case 'j':
+      return append_formatted(text, c.spec, va_arg(args, std::uintmax_t));
+    case 't':
+      return append_formatted(text, c.spec, va_arg(args, std::ptrdiff_t));
+    default:
+      return append_formatted(text, c.spec, va_arg(args, unsigned int));
+  }
+}
+
+// Formats one conversion, taking its own argument with its own type; as_written is the
+// conversion's text in the format, shown for a letter the formatter does not know.
+void format_conversion(std::string& text, const Conversion& c, std::string_view as_written,
+                       va_list& args) {
+  switch (c.letter) {
+    case '%':
+      text.push_back('%');
+      break;
+    case 'd':
+    case 'i':
+      format_signed(text, c, args);
+      break;
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+      format_unsigned(text, c, args);
+      break;
+    case 'c':
+      if (c.length == 'l')
+        append_formatted(text, c.spec, va_arg(args, std::wint_t));
+      else
+        append_formatted(text, c.spec, va_arg(args, int));
+      break;
+    case 's':
+      if (c.length == 'l') {
+        append_formatted(text, c.spec, va_arg(args, const wchar_t*));
+      } else {
+        const char* s = va_arg(args, const char*);
+        append_formatted(text, c.spec, s ? s : "(null)");
+      }
+      break;
+    case 'p':
+      append_formatted(text, c.spec, va_arg(args, void*));
+      break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+      if (c.length == 'L')
+        append_formatted(text, c.spec, va_arg(args, long double));
+      else
+        append_formatted(text, c.spec, va_arg(args, double));
+      break;
+    case 'n':
+      // Writing a count through an argument pointer is not offered: the pointer is taken
+      // and nothing is written.
+      (void)va_arg(args, void*);
+      break;
+    default:
+      text.append(as_written);
+      break;
+  }
+}
+
 }  // namespace
 
 int colour_description(std::string_view description) {
@@ -131,151 +289,29 @@ int colour_description(std::string_view description) {
 std::vector<FormatPiece> format_pieces(const char* format, va_list args, char delimiter) {
   Pieces out;
   if (!format) return out.take();
+  // A copy of our own, so the helpers can take arguments through a reference on every ABI.
+  va_list own;
+  va_copy(own, args);
   std::string text;
-  auto flush = [&] {
-    out.text(text);
-    text.clear();
-  };
   const char* p = format;
   while (*p) {
     if (*p == delimiter && delimiter != '\0') {
-      const char* close = p + 1;
-      while (*close && *close != delimiter) ++close;
-      if (!*close) {
-        text.push_back(*p++);
-        continue;
-      }
-      if (close == p + 1) {
-        text.push_back(delimiter);
-      } else {
-        const int attribute = colour_description(std::string_view(p + 1, close - p - 1));
-        if (attribute >= 0) {
-          flush();
-          out.colour(attribute);
-        }
-      }
-      p = close + 1;
-      continue;
-    }
-    if (*p != '%') {
+      p = take_colour(p, delimiter, text, out);
+    } else if (*p != '%') {
       text.push_back(*p++);
-      continue;
-    }
-
-    // A conversion: %[flags][width][.precision][length]conversion, stars read from the
-    // arguments. Each conversion takes its own argument with its own type.
-    const char* start = p++;
-    std::string format_spec = "%";
-    while (*p && std::string_view("-+ #0").find(*p) != std::string_view::npos) format_spec += *p++;
-    if (*p == '*') {
-      format_spec += std::to_string(va_arg(args, int));
-      ++p;
     } else {
-      while (std::isdigit(static_cast<unsigned char>(*p))) format_spec += *p++;
-    }
-    if (*p == '.') {
-      format_spec += *p++;
-      if (*p == '*') {
-        format_spec += std::to_string(va_arg(args, int));
-        ++p;
-      } else {
-        while (std::isdigit(static_cast<unsigned char>(*p))) format_spec += *p++;
+      const char* start = p++;
+      const Conversion conversion = parse_conversion(p, own);
+      if (!conversion.letter) {
+        text.append(start);  // a lone '%' at the end stays as it is
+        break;
       }
-    }
-    // The length modifier as written: "hh" and "ll" are kept as 'H' and 'q'.
-    char length = 0;
-    if ((p[0] == 'h' && p[1] == 'h') || (p[0] == 'l' && p[1] == 'l')) {
-      length = p[0] == 'h' ? 'H' : 'q';
-      format_spec.append(p, p + 2);
-      p += 2;
-    } else if (*p && std::string_view("hlLzjt").find(*p) != std::string_view::npos) {
-      length = *p;
-      format_spec.push_back(*p++);
-    }
-    const char conversion = *p;
-    if (!conversion) {
-      text.append(start);  // a lone '%' at the end stays as it is
-      break;
-    }
-    ++p;
-    format_spec.push_back(conversion);
-    switch (conversion) {
-      case '%':
-        text.push_back('%');
-        break;
-      case 'd':
-      case 'i':
-        if (length == 'l')
-          append_formatted(text, format_spec, va_arg(args, long));
-        else if (length == 'q')
-          append_formatted(text, format_spec, va_arg(args, long long));
-        else if (length == 'z')
-          append_formatted(text, format_spec, va_arg(args, ssize_t));
-        else if (length == 'j')
-          append_formatted(text, format_spec, va_arg(args, std::intmax_t));
-        else if (length == 't')
-          append_formatted(text, format_spec, va_arg(args, std::ptrdiff_t));
-        else
-          append_formatted(text, format_spec, va_arg(args, int));
-        break;
-      case 'u':
-      case 'o':
-      case 'x':
-      case 'X':
-        if (length == 'l')
-          append_formatted(text, format_spec, va_arg(args, unsigned long));
-        else if (length == 'q')
-          append_formatted(text, format_spec, va_arg(args, unsigned long long));
-        else if (length == 'z')
-          append_formatted(text, format_spec, va_arg(args, std::size_t));
-        else if (length == 'j')
-          append_formatted(text, format_spec, va_arg(args, std::uintmax_t));
-        else if (length == 't')
-          append_formatted(text, format_spec, va_arg(args, std::ptrdiff_t));
-        else
-          append_formatted(text, format_spec, va_arg(args, unsigned int));
-        break;
-      case 'c':
-        if (length == 'l')
-          append_formatted(text, format_spec, va_arg(args, std::wint_t));
-        else
-          append_formatted(text, format_spec, va_arg(args, int));
-        break;
-      case 's':
-        if (length == 'l') {
-          append_formatted(text, format_spec, va_arg(args, const wchar_t*));
-        } else {
-          const char* s = va_arg(args, const char*);
-          append_formatted(text, format_spec, s ? s : "(null)");
-        }
-        break;
-      case 'p':
-        append_formatted(text, format_spec, va_arg(args, void*));
-        break;
-      case 'f':
-      case 'F':
-      case 'e':
-      case 'E':
-      case 'g':
-      case 'G':
-      case 'a':
-      case 'A':
-        if (length == 'L')
-          append_formatted(text, format_spec, va_arg(args, long double));
-        else
-          append_formatted(text, format_spec, va_arg(args, double));
-        break;
-      case 'n':
-        // Writing a count through an argument pointer is not offered: the pointer is taken
-        // and nothing is written.
-        (void)va_arg(args, void*);
-        break;
-      default:
-        text.append(start, static_cast<std::size_t>(p - start));  // unknown: shown as written
-        break;
+      format_conversion(text, conversion,
+                        std::string_view(start, static_cast<std::size_t>(p - start)), own);
     }
   }
-  flush();
+  va_end(own);
+  out.text(text);
   return out.take();
 }
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "doorkit/kit.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
-#include "doorkit/kit.h"
 
 namespace kram {
 namespace {
@@ -52,6 +52,22 @@ TEST(KitFormat, ConversionsMatchTheStandardPrintf) {
                 1.0, 2.5, 1e20, 2.25L, static_cast<void*>(expected));
   check(shown("%f|%e|%g|%a|%E|%G|%Lf|%%|%p", 1.5, 12345.678, 0.0001, 1.0, 2.5, 1e20, 2.25L,
               static_cast<void*>(expected)));
+}
+
+TEST(KitFormat, ConversionsItDoesNotFormatStayAsWritten) {
+  // Formats the compiler would refuse to check, so they come from a table.
+  struct Case {
+    const char* format;
+    const char* expected;
+  } cases[] = {{"%y|%-5k|", "%y|%-5k|"},   // unknown letters, flags and width kept
+               {"at 100%", "at 100%"},     // the format ends after the '%'
+               {"width %5", "width %5"}};  // ... or inside the conversion
+  for (const Case& c : cases) EXPECT_EQ(shown(c.format, 1), c.expected) << c.format;
+  // %n takes its pointer and writes nothing through it; the next conversion gets its own.
+  int count = -7;
+  const char* counting = "a%nb%d";
+  EXPECT_EQ(shown(counting, &count, 3), "ab3");
+  EXPECT_EQ(count, -7);
 }
 
 TEST(KitFormat, ArgumentTextIsShownAsItStands) {
