@@ -145,5 +145,27 @@ TEST(InspectCommandLine, UnreadableFilesAndBadUsageFailWithTheirCodes) {
   EXPECT_NE(empty.output.find("0 records (0 bytes)"), std::string::npos) << empty.output;
 }
 
+TEST(InspectCommandLine, HelpAndEachUsageErrorSaySo) {
+  TempDir dir;
+  // Options count in order: the first help or unknown option decides.
+  const Inspection help = inspect({"--help", "--shiny"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.output.rfind("usage: kram-inspect", 0), 0u) << help.output;
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* why;
+  } cases[] = {{{"--shiny", "--help"}, "unknown option --shiny"},
+               {{"--raw", "news"}, "no file given"},
+               {{dir.file("INFO.1")}, "cannot tell the kind of"},
+               {{"ledger", dir.file("KRAM.DAT"), "2"}, "too many arguments"},
+               {{"news", dir.file("KNL.NWS"), "-1"}, "N must be a whole number"}};
+  for (const Case& c : cases) {
+    const Inspection run = inspect(c.arguments);
+    EXPECT_EQ(run.exit_code, 2) << c.why;
+    EXPECT_EQ(run.errors.rfind(std::string("kram-inspect: ") + c.why, 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find("usage: kram-inspect"), std::string::npos) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace kram::testing

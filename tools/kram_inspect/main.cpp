@@ -77,76 +77,116 @@ TextStyle default_style() {
   return isatty(STDOUT_FILENO) ? TextStyle::Ansi : TextStyle::Plain;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Request {
+  bool help = false;
+  std::string error;  // not empty: the command line is bad usage, for this reason
   std::optional<TextStyle> style;
-  std::vector<std::string_view> words;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--raw") {
-      style = TextStyle::Raw;
-    } else if (arg == "--plain") {
-      style = TextStyle::Plain;
-    } else if (arg == "--colour" || arg == "--color") {
-      style = TextStyle::Ansi;
-    } else if (arg == "-h" || arg == "--help") {
-      std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-      return kExitRead;
-    } else if (arg.starts_with("--")) {
-      return usage_error("unknown option " + std::string(arg));
-    } else {
-      words.push_back(arg);
-    }
-  }
-  if (words.empty()) return usage_error("no file given");
-
   FileKind kind = FileKind::Unknown;
-  if (words.front() == "note") kind = FileKind::Note;
-  if (words.front() == "ledger") kind = FileKind::Ledger;
-  if (words.front() == "news") kind = FileKind::News;
-  if (kind != FileKind::Unknown) {
+  std::string path;
+  std::size_t news_items = 10;
+};
+
+std::optional<TextStyle> style_option(std::string_view arg) {
+  if (arg == "--raw") return TextStyle::Raw;
+  if (arg == "--plain") return TextStyle::Plain;
+  if (arg == "--colour" || arg == "--color") return TextStyle::Ansi;
+  return std::nullopt;
+}
+
+FileKind kind_word(std::string_view word) {
+  if (word == "note") return FileKind::Note;
+  if (word == "ledger") return FileKind::Ledger;
+  if (word == "news") return FileKind::News;
+  return FileKind::Unknown;
+}
+
+// The kind, the file and the count of news items from the words that are no options; the
+// reason they are bad usage, or nothing.
+std::string read_words(std::vector<std::string_view> words, Request& request) {
+  if (words.empty()) return "no file given";
+  request.kind = kind_word(words.front());
+  if (request.kind != FileKind::Unknown) {
     words.erase(words.begin());
-    if (words.empty()) return usage_error("no file given");
+    if (words.empty()) return "no file given";
   } else {
-    kind = kram::inspect::kind_from_name(words.front());
-    if (kind == FileKind::Unknown) {
-      return usage_error("cannot tell the kind of " + std::string(words.front()) +
-                         " from its name: say note, ledger or news");
+    request.kind = kram::inspect::kind_from_name(words.front());
+    if (request.kind == FileKind::Unknown) {
+      return "cannot tell the kind of " + std::string(words.front()) +
+             " from its name: say note, ledger or news";
     }
   }
-  const std::string path(words.front());
-  std::size_t news_items = 10;
-  if (words.size() > 2 || (words.size() == 2 && kind != FileKind::News)) {
-    return usage_error("too many arguments");
+  request.path = std::string(words.front());
+  if (words.size() > 2 || (words.size() == 2 && request.kind != FileKind::News)) {
+    return "too many arguments";
   }
   if (words.size() == 2) {
     const std::optional<std::size_t> count = read_count(words[1]);
-    if (!count) return usage_error("N must be a whole number");
-    news_items = *count;
+    if (!count) return "N must be a whole number";
+    request.news_items = *count;
   }
+  return {};
+}
 
-  const std::optional<std::string> bytes = read_whole(path);
-  if (!bytes) {
-    std::fprintf(stderr, "kram-inspect: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-    return kExitCannotRead;
+// Options are read in order: the first help or unknown option settles the matter.
+Request read_command_line(int argc, char** argv) {
+  Request request;
+  std::vector<std::string_view> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      request.help = true;
+      return request;
+    }
+    if (!arg.starts_with("--")) {
+      words.push_back(arg);
+      continue;
+    }
+    const std::optional<TextStyle> style = style_option(arg);
+    if (!style) {
+      request.error = "unknown option " + std::string(arg);
+      return request;
+    }
+    request.style = style;
   }
-  const TextStyle chosen = style.value_or(default_style());
-  kram::inspect::Report report;
-  switch (kind) {
+  request.error = read_words(std::move(words), request);
+  return request;
+}
+
+kram::inspect::Report inspect_bytes(const Request& request, std::string_view bytes,
+                                    TextStyle style) {
+  switch (request.kind) {
     case FileKind::Note:
-      report = kram::inspect::inspect_note_file(*bytes, chosen);
-      break;
+      return kram::inspect::inspect_note_file(bytes, style);
     case FileKind::Ledger:
-      report = kram::inspect::inspect_ledger_file(*bytes);
-      break;
+      return kram::inspect::inspect_ledger_file(bytes);
     case FileKind::News:
-      report = kram::inspect::inspect_news_file(*bytes, news_items, chosen);
-      break;
+      return kram::inspect::inspect_news_file(bytes, request.news_items, style);
     case FileKind::Unknown:
       break;
   }
-  std::printf("%s\n", path.c_str());
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Request request = read_command_line(argc, argv);
+  if (request.help) {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    return kExitRead;
+  }
+  if (!request.error.empty()) return usage_error(request.error);
+
+  const std::optional<std::string> bytes = read_whole(request.path);
+  if (!bytes) {
+    std::fprintf(stderr, "kram-inspect: cannot read %s: %s\n", request.path.c_str(),
+                 std::strerror(errno));
+    return kExitCannotRead;
+  }
+  const kram::inspect::Report report =
+      inspect_bytes(request, *bytes, request.style.value_or(default_style()));
+  std::printf("%s\n", request.path.c_str());
   std::fwrite(report.text.data(), 1, report.text.size(), stdout);
   return kExitRead;
 }
