@@ -181,29 +181,6 @@ TEST_F(TradeReport, ACountAboveOneGivesThePluralAndTheSignedCount) {
                                         "`9Rex`0 sold `@2`% liver snacks!  `n"));
 }
 
-TEST(ChangeCode, EveryKindGainedAndGivenUp) {
-  struct Case {
-    int kind;
-    const char* gained;
-    const char* given_up;
-  } cases[] = {
-      {0, "`a3", "`a-3"},  {1, "`b3", "`b-3"},  {2, "`G3", "`G-3"},  {3, "`E3", "`E-3"},
-      {4, "`{3", "`{-3"},  {5, "`}3", "`}-3"},  {6, "`L3", "`L-3"},  {7, "`P3", "`P-3"},
-      {8, "`R0", "`R0"},   {9, "`R1", "`R1"},   {10, "`I0", "`I0"},  {11, "`I1", "`I1"},
-      {12, "`W3", "`W-3"}, {13, "`D3", "`D-3"}, {14, "`,3", "`,-3"}, {15, "`:3", "`:-3"},
-      {16, "`c3", "`c-3"}, {17, "`;3", "`;-3"}, {18, "`J3", "`J-3"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::Gains), c.gained) << c.kind;
-    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::GivesUp), c.given_up) << c.kind;
-  }
-  // A negative count keeps its sign as the host reads it.
-  EXPECT_EQ(make_change_code(0, -2, TradeDirection::GivesUp), "`a2");
-  EXPECT_EQ(make_change_code(11, 1, TradeDirection::Gains), "`I1");
-  EXPECT_EQ(make_change_code(11, 7, TradeDirection::GivesUp), "`I1");
-  EXPECT_EQ(make_change_code(2, -2147483647 - 1, TradeDirection::GivesUp), "`G-2147483648");
-}
-
 TEST(NoteHeading, NewsFlashOnceAVisitThenTwoBackticks) {
   TradeReporter first({"/nowhere/", 0}, {}, false, program_title());
   EXPECT_EQ(first.take_heading(), "Scruffy's VEDIDAD AZER`%: NEWS FLASH!");

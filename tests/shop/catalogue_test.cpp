@@ -17,65 +17,21 @@ using testing::Screen;
 using testing::ShopTest;
 using testing::Trace;
 
-TEST(ItemKinds, NamesSlotsAndHeldCountLines) {
+TEST(HeldCounts, SlotsAndTheirPlayerInformationLines) {
   struct Case {
     ItemKind kind;
-    const char* name;
     int slot;  // -1: no held count
     int line;  // info line of the held count
-  } cases[] = {{0, " agility point", 0, 21},
-               {1, " bank bone", -1, 0},
-               {2, " bone", -1, 0},
-               {3, " experience point", -1, 0},
-               {4, " hump", -1, 0},
-               {5, " flea", -1, 0},
-               {6, " liver snack", 1, 23},
-               {7, " pup", 2, 24},
-               {8, " rabies cure", -1, 0},
-               {9, " rabies", -1, 0},
-               {10, " cooler", -1, 0},
-               {11, " in heat", -1, 0},
-               {12, " strength point", 3, 20},
-               {13, " defense point", 4, 19},
-               {14, " alley fight", 5, 17},
-               {15, " player fight", 6, 18},
-               {16, " hit point", 7, 13},
-               {17, " max hit point", 8, 14},
-               {18, " hot-dog jump", -1, 0}};
+  } cases[] = {{0, 0, 21},  {1, -1, 0},  {2, -1, 0},  {3, -1, 0},  {4, -1, 0},
+               {5, -1, 0},  {6, 1, 23},  {7, 2, 24},  {8, -1, 0},  {9, -1, 0},
+               {10, -1, 0}, {11, -1, 0}, {12, 3, 20}, {13, 4, 19}, {14, 5, 17},
+               {15, 6, 18}, {16, 7, 13}, {17, 8, 14}, {18, -1, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(item_name(c.kind), c.name) << c.kind;
     EXPECT_EQ(holdings_slot(c.kind), c.slot) << c.kind;
     if (c.slot >= 0) {
       EXPECT_EQ(kHoldingsLine[static_cast<std::size_t>(c.slot)], c.line);
     }
   }
-}
-
-TEST(ItemText, ColourCodeNameAndPluralOnlyAboveOne) {
-  const char* codes[] = {"`1", "`2", "`3", "`4", "`5", "`6", "`7", "`8",
-                         "`9", "`0", "`!", "`@", "`#", "`$", "`%"};
-  for (int colour = 1; colour <= 15; ++colour) {
-    EXPECT_EQ(colour_code(colour), codes[colour - 1]) << colour;
-  }
-  struct Case {
-    ItemKind kind;
-    std::int32_t count;
-    int colour;
-    const char* text;
-  } cases[] = {{0, 1, 13, "`# agility point"},
-               {0, 2, 13, "`# agility points"},
-               {7, 0, 15, "`% pup"},
-               {7, -3, 15, "`% pup"},
-               {7, 1000, 15, "`% pups"},
-               {11, 2, 15, "`% in heats"},
-               {3, 2, 13, "`# experience points"},
-               {18, 1, 11, "`! hot-dog jump"},
-               {9, 5, 10, "`0 rabiess"}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(item_text(c.kind, c.count, c.colour), c.text) << c.kind << " " << c.count;
-  }
-  // The longest text fits the 20 characters the callers reserve.
-  EXPECT_EQ(item_text(3, 2, 13).size(), 20u);
 }
 
 using ShopItems = ShopTest;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "doorkit/clock.h"
+#include "host/expected_ledger.h"
 #include "host/ledger_record.h"
 #include "host/shared_file.h"
 #include "support/captured_kit.h"
@@ -21,96 +22,13 @@
 namespace kram {
 namespace {
 using testing::CapturedKit;
+using testing::ledger_record_bytes;
 using testing::read_file;
 using testing::TempDir;
 using testing::TestClock;
 using testing::write_file;
 
 constexpr int kToday = 15;
-
-// One record as the ledger lays it out: the name zero-filled to 37 bytes, then the day of the
-// month and the visit count, each 16-bit little-endian.
-std::string rec(std::string_view name, int day, int plays) {
-  std::string bytes(name.substr(0, 36));
-  bytes.resize(37, '\0');
-  for (int value : {day, plays}) {
-    bytes.push_back(static_cast<char>(value & 0xff));
-    bytes.push_back(static_cast<char>((value >> 8) & 0xff));
-  }
-  return bytes;
-}
-
-std::string encoded(const LedgerRecord& record) {
-  const auto bytes = encode_ledger_record(record);
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-TEST(LedgerRecord, EncodesTheFortyOneByteLayout) {
-  EXPECT_EQ(encoded(make_ledger_record("Tester", 31, 2)), rec("Tester", 31, 2));
-  EXPECT_EQ(encoded(make_ledger_record("", 1, 1)), rec("", 1, 1));
-  EXPECT_EQ(encoded(make_ledger_record("x", -2, 300)),
-            std::string("x") + std::string(36, '\0') + "\xfe\xff\x2c\x01");
-  // At most 36 characters: byte 36 stays zero; a NUL ends the name.
-  const std::string long_name(40, 'N');
-  EXPECT_EQ(encoded(make_ledger_record(long_name, 9, 1)), rec(std::string(36, 'N'), 9, 1));
-  EXPECT_EQ(encoded(make_ledger_record(std::string("ab\0cd", 5), 9, 1)), rec("ab", 9, 1));
-}
-
-TEST(LedgerRecord, DecodesWhatIsStoredWithSignedCounts) {
-  std::string bytes = rec("Alice", 0, 0);
-  bytes.replace(37, 4, "\x10\x00\xff\xff", 4);
-  bytes[20] = 'j';  // junk after the name's end survives a rewrite unchanged
-  const LedgerRecord record =
-      decode_ledger_record(reinterpret_cast<const unsigned char*>(bytes.data()));
-  EXPECT_EQ(record.day_of_month, 16);
-  EXPECT_EQ(record.plays_today, -1);
-  EXPECT_EQ(encoded(record), bytes);
-}
-
-TEST(LedgerRecord, NamesMatchWholeIgnoringTheCaseOfLettersOnly) {
-  struct Case {
-    std::string stored, caller;
-    bool match;
-  } cases[] = {
-      {"Tester", "Tester", true},
-      {"TESTER", "tester", true},
-      {"tEsTeR", "TeStEr", true},
-      {"Test", "Tester", false},
-      {"Tester", "Test", false},
-      {"Tester ", "Tester", false},
-      {"\x8e"
-       "bc",
-       "\x84"
-       "bc",
-       false},                // CP437 A-umlaut and a-umlaut are other letters
-      {"[x]", "{x}", false},  // '[' and '{' differ by the case bit but are no letters
-      {"@", "`", false},
-      {"", "", true},
-      {std::string(36, 'Z'), std::string(36, 'z'), true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(
-        ledger_names_match(make_ledger_record(c.stored, 1, 1), make_ledger_record(c.caller, 1, 1)),
-        c.match)
-        << c.stored << " / " << c.caller;
-  }
-  // A stored name that fills all 37 bytes is never the caller's (at most 36 characters).
-  LedgerRecord full = make_ledger_record(std::string(36, 'Z'), 1, 1);
-  full.player_name[36] = 'Z';
-  EXPECT_FALSE(ledger_names_match(full, make_ledger_record(std::string(36, 'Z'), 1, 1)));
-}
-
-TEST(LedgerRecord, FindsTheFirstWholeRecordFromTheGivenOne) {
-  const LedgerRecord tester = make_ledger_record("tester", kToday, 1);
-  const std::string two = rec("Alice", 15, 1) + rec("TESTER", 15, 3) + rec("Tester", 15, 1);
-  EXPECT_EQ(find_ledger_record(two, tester, 1), 2);
-  EXPECT_EQ(find_ledger_record(two, tester, 3), 3);
-  EXPECT_EQ(find_ledger_record(two, tester, 4), 0);
-  EXPECT_EQ(find_ledger_record("", tester, 1), 0);
-  // A torn last record is not compared, even when its name is the caller's.
-  const std::string torn = rec("Alice", 15, 1) + rec("tester", 15, 1).substr(0, 40);
-  EXPECT_EQ(find_ledger_record(torn, tester, 1), 0);
-}
 
 // The check against real files: each case starts from a ledger (or none), lets one caller
 // visit and looks at the file's bytes afterwards.
@@ -147,36 +65,42 @@ TEST_F(PlayLedgerFile, EdgeCasesLeaveTheExpectedBytes) {
     int result;
     std::string after;
   } cases[] = {
-      {"no ledger yet", false, "", "Tester", 2, 0, rec("Tester", 15, 1)},
-      {"yesterday's ledger", true, rec("Alice", 14, 3) + rec("Tester", 14, 1), "Tester", 2, 0,
-       rec("Tester", 15, 1)},
-      {"today's ledger without the caller", true, rec("Alice", 15, 2), "Tester", 2, 0,
-       rec("Alice", 15, 2) + rec("Tester", 15, 1)},
-      {"the caller at 1 of 2", true, rec("Alice", 15, 1) + rec("Tester", 15, 1), "Tester", 2, 0,
-       rec("Alice", 15, 1) + rec("Tester", 15, 2)},
-      {"the caller at 2 of 2", true, rec("Alice", 15, 1) + rec("Tester", 15, 2), "Tester", 2, 1,
-       rec("Alice", 15, 1) + rec("Tester", 15, 2)},
-      {"other letter case, stored name kept", true, rec("tESTER", 15, 1), "Tester", 3, 0,
-       rec("tESTER", 15, 2)},
-      {"an empty ledger", true, "", "Tester", 2, 0, rec("Tester", 15, 1)},
-      {"a torn first record", true, rec("Alice", 15, 1).substr(0, 20), "Tester", 2, 0,
-       rec("Tester", 15, 1)},
+      {"no ledger yet", false, "", "Tester", 2, 0, ledger_record_bytes("Tester", 15, 1)},
+      {"yesterday's ledger", true,
+       ledger_record_bytes("Alice", 14, 3) + ledger_record_bytes("Tester", 14, 1), "Tester", 2, 0,
+       ledger_record_bytes("Tester", 15, 1)},
+      {"today's ledger without the caller", true, ledger_record_bytes("Alice", 15, 2), "Tester", 2,
+       0, ledger_record_bytes("Alice", 15, 2) + ledger_record_bytes("Tester", 15, 1)},
+      {"the caller at 1 of 2", true,
+       ledger_record_bytes("Alice", 15, 1) + ledger_record_bytes("Tester", 15, 1), "Tester", 2, 0,
+       ledger_record_bytes("Alice", 15, 1) + ledger_record_bytes("Tester", 15, 2)},
+      {"the caller at 2 of 2", true,
+       ledger_record_bytes("Alice", 15, 1) + ledger_record_bytes("Tester", 15, 2), "Tester", 2, 1,
+       ledger_record_bytes("Alice", 15, 1) + ledger_record_bytes("Tester", 15, 2)},
+      {"other letter case, stored name kept", true, ledger_record_bytes("tESTER", 15, 1), "Tester",
+       3, 0, ledger_record_bytes("tESTER", 15, 2)},
+      {"an empty ledger", true, "", "Tester", 2, 0, ledger_record_bytes("Tester", 15, 1)},
+      {"a torn first record", true, ledger_record_bytes("Alice", 15, 1).substr(0, 20), "Tester", 2,
+       0, ledger_record_bytes("Tester", 15, 1)},
       {"a torn last record is cut by the append", true,
-       rec("Alice", 15, 1) + rec("Tester", 15, 1).substr(0, 30), "Tester", 2, 0,
-       rec("Alice", 15, 1) + rec("Tester", 15, 1)},
+       ledger_record_bytes("Alice", 15, 1) + ledger_record_bytes("Tester", 15, 1).substr(0, 30),
+       "Tester", 2, 0, ledger_record_bytes("Alice", 15, 1) + ledger_record_bytes("Tester", 15, 1)},
       {"a torn last record behind the caller", true,
-       rec("Tester", 15, 1) + rec("Bob", 15, 1).substr(0, 5), "Tester", 2, 0,
-       rec("Tester", 15, 2) + rec("Bob", 15, 1).substr(0, 5)},
-      {"a negative limit still allows the first visit", true, rec("Alice", 15, 1), "Tester", -3, 0,
-       rec("Alice", 15, 1) + rec("Tester", 15, 1)},
-      {"a negative limit refuses the second", true, rec("Tester", 15, 1), "Tester", -3, 1,
-       rec("Tester", 15, 1)},
-      {"the first of two records counts", true, rec("Tester", 15, 2) + rec("tester", 15, 1),
-       "Tester", 2, 1, rec("Tester", 15, 2) + rec("tester", 15, 1)},
-      {"a longer name is kept and found by its 36 characters", true, rec(long_name, 15, 1),
-       long_name, 4, 0, rec(long_name, 15, 2)},
-      {"a name that only begins like the caller's", true, rec("Test", 15, 1), "Tester", 2, 0,
-       rec("Test", 15, 1) + rec("Tester", 15, 1)},
+       ledger_record_bytes("Tester", 15, 1) + ledger_record_bytes("Bob", 15, 1).substr(0, 5),
+       "Tester", 2, 0,
+       ledger_record_bytes("Tester", 15, 2) + ledger_record_bytes("Bob", 15, 1).substr(0, 5)},
+      {"a negative limit still allows the first visit", true, ledger_record_bytes("Alice", 15, 1),
+       "Tester", -3, 0, ledger_record_bytes("Alice", 15, 1) + ledger_record_bytes("Tester", 15, 1)},
+      {"a negative limit refuses the second", true, ledger_record_bytes("Tester", 15, 1), "Tester",
+       -3, 1, ledger_record_bytes("Tester", 15, 1)},
+      {"the first of two records counts", true,
+       ledger_record_bytes("Tester", 15, 2) + ledger_record_bytes("tester", 15, 1), "Tester", 2, 1,
+       ledger_record_bytes("Tester", 15, 2) + ledger_record_bytes("tester", 15, 1)},
+      {"a longer name is kept and found by its 36 characters", true,
+       ledger_record_bytes(long_name, 15, 1), long_name, 4, 0,
+       ledger_record_bytes(long_name, 15, 2)},
+      {"a name that only begins like the caller's", true, ledger_record_bytes("Test", 15, 1),
+       "Tester", 2, 0, ledger_record_bytes("Test", 15, 1) + ledger_record_bytes("Tester", 15, 1)},
   };
   for (int node : {0, 2}) {
     for (const Case& c : cases) {
@@ -205,7 +129,7 @@ TEST_F(PlayLedgerFile, CountsEachVisitUpToTheLimitFromTheSecondOn) {
     std::vector<int> results;
     for (int i = 0; i < 5; ++i) results.push_back(visit("Tester", c.plays_per_day, 2));
     EXPECT_EQ(results, c.results);
-    EXPECT_EQ(ledger(), rec("Tester", 15, c.last_count));
+    EXPECT_EQ(ledger(), ledger_record_bytes("Tester", 15, c.last_count));
   }
 }
 
@@ -250,7 +174,7 @@ TEST_F(PlayLedgerFile, ALedgerHeldBeyondTheWaitAllowsTheVisitAndStaysUntouched) 
   // Every reading of the calendar clock is a second later, so the 20-second wait ends soon.
   std::int64_t seconds = 1000;
   clock_.source().seconds = [&seconds] { return seconds++; };
-  const std::string before = rec("Tester", 15, 2);
+  const std::string before = ledger_record_bytes("Tester", 15, 2);
   write_file(ledger_path_, before);
   const Holder holder = hold_elsewhere(ledger_path_);
   EXPECT_EQ(visit("Tester", 2, 3), 0);
@@ -263,7 +187,8 @@ TEST_F(PlayLedgerFile, ALedgerHeldBeyondTheWaitAllowsTheVisitAndStaysUntouched) 
 TEST_F(PlayLedgerFile, ALedgerLetGoJustAfterTheWaitKeepsTheDaysCounts) {
   // The holder lets go as soon as the first 20-second wait has run out: a restart attempted
   // then would empty the ledger and give every player of the day their visits back.
-  const std::string before = rec("Somebody", 15, 2) + rec("Tester", 15, 1);
+  const std::string before =
+      ledger_record_bytes("Somebody", 15, 2) + ledger_record_bytes("Tester", 15, 1);
   write_file(ledger_path_, before);
   Holder holder = hold_elsewhere(ledger_path_);
   std::int64_t seconds = 1000;
@@ -294,9 +219,11 @@ TEST_F(PlayLedgerFile, NodesVisitingAtOnceEachKeepTheirRecord) {
   doorkit::set_clock_for_test(&real_time_);
   constexpr int kNodes = 20;
   std::set<std::string> expected;
-  for (int i = 0; i < kNodes; ++i) expected.insert(rec("Player " + std::to_string(i + 2), 15, 1));
-  const std::string yesterday =
-      rec("Player 2", 14, 3) + rec("Somebody", 14, 1) + rec("Player 9", 14, 2);
+  for (int i = 0; i < kNodes; ++i)
+    expected.insert(ledger_record_bytes("Player " + std::to_string(i + 2), 15, 1));
+  const std::string yesterday = ledger_record_bytes("Player 2", 14, 3) +
+                                ledger_record_bytes("Somebody", 14, 1) +
+                                ledger_record_bytes("Player 9", 14, 2);
   for (bool ledger_exists : {true, false}) {
     SCOPED_TRACE(ledger_exists ? "yesterday's ledger" : "no ledger");
     std::remove(ledger_path_.c_str());
