@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
@@ -197,6 +200,35 @@ TEST(Supervision, FinishEndsWithTheErrorlevel) {
   testing::CapturedKit kit;
   EXPECT_EQ(end_code([] { kit_finish(0, false); }), 0);
   EXPECT_EQ(end_code([] { kit_finish(7, false); }), 7);
+}
+
+// The pauses of a visit (the title's two seconds, the farewell, a quiet line's waits) go
+// through the clock: a run on a clock that sleeps by moving itself costs no real time.
+TEST(Supervision, PausesAndQuietWaitsSleepOnTheClock) {
+  std::int64_t now_ms = 1000;
+  std::vector<std::int64_t> slept;
+  doorkit::ClockSource source;
+  source.monotonic_ms = [&] { return now_ms; };
+  source.sleep_ms = [&](std::int64_t ms) {
+    slept.push_back(ms);
+    now_ms += ms;
+  };
+  doorkit::set_clock_for_test(&source);
+  const auto real_start = std::chrono::steady_clock::now();
+  {
+    testing::CapturedKit kit;
+    kit.stay_connected();
+    kit_sleep(2000);
+    kit_sleep(0);  // a yield: the clock hears of it, and no time passes
+    std::string keys;
+    EXPECT_EQ(kit.line().receive(keys, 700), doorkit::ReadStatus::Timeout);
+  }
+  doorkit::set_clock_for_test(nullptr);
+  // However the kit slices a pause, the slices add up on the clock, none of them in real time.
+  EXPECT_EQ(std::accumulate(slept.begin(), slept.end(), std::int64_t{0}), 2700);
+  EXPECT_EQ(slept.back(), 700);
+  EXPECT_EQ(now_ms, 3700);
+  EXPECT_LT(std::chrono::steady_clock::now() - real_start, std::chrono::milliseconds(500));
 }
 
 TEST(KitOutput, RepeatPerTerminalKind) {
