@@ -1,0 +1,57 @@
+// A news post lands after whatever the news file holds (another writer's torn line, a Ctrl-Z,
+// binary junk), leaving those bytes as they were, and adds exactly one item: the line for
+// the message and its rule line, each ended as the host's text files are.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "doorkit/kit_runtime.h"
+#include "host/news.h"
+#include "support/temp_dir.h"
+#include "visit/visit_state.h"
+
+namespace {
+std::string with_dos_line_ends(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kram;
+  if (size < 2) return 0;
+  // The first byte: the node (the plain path or the shared one) and whether the file is
+  // there at all; the second splits the rest into the file's bytes and the message.
+  const int node = data[0] & 1 ? 2 : 0;
+  const bool file_there = (data[0] & 2) != 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const std::string_view before = rest.substr(0, std::min<std::size_t>(data[1] * 4, rest.size()));
+  const std::string_view message = rest.substr(before.size());
+
+  testing::TempDir dir;
+  reset_visit_state();
+  visit_state().host_dir = dir.path();
+  visit_state().node_number = static_cast<std::int16_t>(node);
+  doorkit::kit_settings().program_name = program_title();
+  if (file_there) testing::write_file(news_path(), before);
+
+  post_news(message);
+
+  const std::string after = testing::read_file(news_path());
+  const std::string item =
+      with_dos_line_ends(news_line(message) + "\n" + std::string(kNewsRule) + "\n");
+  if (file_there) {
+    if (after != std::string(before) + item) std::abort();
+  } else if (!after.empty() && after != item) {
+    std::abort();
+  }
+  if (news_line(message).size() > 499) std::abort();
+  reset_visit_state();
+  doorkit::kit_settings() = {};
+  return 0;
+}

@@ -1,0 +1,102 @@
+// A whole visit in this process, on a memory line, from the command line to the kit's end,
+// with whatever the caller's side sends: keys one by one as prompts ask for them, a burst
+// typed ahead, and on a telnet line the raw bytes with commands and line ends in them. The
+// visit must end through the kit, and the files it hands back to the host must stay whole:
+// note files in whole records, the ledger in whole records, news in item pairs, the player
+// information untouched.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "doorkit/clock.h"
+#include "doorkit/telnet_decoder.h"
+#include "doorkit/terminal_encoder.h"
+#include "host/news.h"
+#include "support/captured_kit.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+#include "visit/visit_flow.h"
+#include "visit/visit_state.h"
+
+namespace {
+std::int64_t g_now_ms = 0;
+
+std::size_t count(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kram;
+  if (size < 3) return 0;
+  // Byte 0: the node, the terminal, news on or off, a telnet line or a plain one.
+  // Byte 1: the caller's bones. Byte 2: how many of the bytes are typed ahead at once.
+  const int node = (data[0] & 3) == 0 ? 0 : (data[0] & 3) + 1;
+  const auto kind = static_cast<doorkit::TerminalKind>((data[0] >> 2) % 3);
+  const bool news = (data[0] & 0x10) != 0;
+  const bool telnet = (data[0] & 0x20) != 0;
+  static const char* const kBones[] = {"5000", "0", "1", "-5", "2147483647", "99999", "37", "x"};
+  const char* bones = kBones[data[1] % 8];
+  std::string sent(reinterpret_cast<const char*>(data) + 3, size - 3);
+  if (telnet) {
+    doorkit::TelnetDecoder decoder;
+    std::string keys;
+    decoder.feed(sent, keys);
+    sent = keys;
+  }
+  const std::string ahead = sent.substr(0, std::min<std::size_t>(data[2], sent.size()));
+  const std::string keys = sent.substr(ahead.size());
+
+  testing::TempDir dir;
+  const std::string info = testing::standard_info("Rex", bones);
+  const std::string info_name = "INFO." + std::to_string(node);
+  testing::write_file(dir.file("KRAM.CFG"), dir.path() + "\r\n4\r\n" + (news ? "1" : "0") + "\r\n");
+  testing::write_file(dir.file(info_name), info);
+
+  g_now_ms = 0;
+  doorkit::ClockSource clock;
+  clock.monotonic_ms = [] { return g_now_ms; };
+  clock.sleep_ms = [](std::int64_t ms) { g_now_ms += ms; };
+  clock.seconds = [] { return 1700000000 + g_now_ms / 1000; };
+  clock.day_of_month = [] { return 24; };
+  doorkit::set_clock_for_test(&clock);
+  reset_visit_state();
+
+  int code = -1;
+  {
+    testing::CapturedKit kit(keys, kind, "Rex");
+    kit.line().type_ahead(ahead);
+    std::string argv0 = dir.file("kram"), argument = "/N:" + std::to_string(node);
+    char* argv[] = {argv0.data(), argument.data(), nullptr};
+    try {
+      run_visit(2, argv);
+    } catch (const testing::KitEnded& end) {
+      code = end.code;
+    }
+  }
+  // The visit ends through the kit: done, or the caller gone when the keys run out.
+  if (code != 0 && code != 2) std::abort();
+
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = testing::read_file(entry.path().string());
+    if (name.rfind("NOTE.", 0) == 0 && bytes.size() % 715 != 0) std::abort();
+    if (name == "KRAM.DAT" && bytes.size() % 41 != 0) std::abort();
+    if (name == "KNL.NWS" && count(bytes, "\r\n") != 2 * count(bytes, std::string(kNewsRule))) {
+      std::abort();
+    }
+    if (name == info_name && bytes != info) std::abort();
+  }
+  reset_visit_state();
+  doorkit::set_clock_for_test(nullptr);
+  return 0;
+}
