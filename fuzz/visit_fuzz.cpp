@@ -11,13 +11,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorkit/clock.h"
 #include "doorkit/telnet_decoder.h"
 #include "doorkit/terminal_encoder.h"
 #include "host/news.h"
+#include "shop/catalogue.h"
 #include "support/captured_kit.h"
-#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "visit/visit_flow.h"
 #include "visit/visit_state.h"
@@ -37,16 +38,18 @@ std::size_t count(std::string_view text, std::string_view part) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kram;
-  if (size < 3) return 0;
-  // Byte 0: the node, the terminal, news on or off, a telnet line or a plain one.
-  // Byte 1: the caller's bones. Byte 2: how many of the bytes are typed ahead at once.
+  if (size < 4) return 0;
+  // Byte 0: the node, the terminal, news on or off, a telnet line or a plain one, RIP
+  // graphics, the in-heat item listed. Byte 1: the caller's bones, the price factor, the
+  // host's version, the jump flag. Byte 2: how many of the bytes are typed ahead at once.
+  // Byte 3: which of the nine kinds of goods the caller holds.
   const int node = (data[0] & 3) == 0 ? 0 : (data[0] & 3) + 1;
   const auto kind = static_cast<doorkit::TerminalKind>((data[0] >> 2) % 3);
   const bool news = (data[0] & 0x10) != 0;
   const bool telnet = (data[0] & 0x20) != 0;
   static const char* const kBones[] = {"5000", "0", "1", "-5", "2147483647", "99999", "37", "x"};
-  const char* bones = kBones[data[1] % 8];
-  std::string sent(reinterpret_cast<const char*>(data) + 3, size - 3);
+  static const char* const kFactors[] = {"1", "0.5", "2.02", "-3", "x", "100", "0", "1e9"};
+  std::string sent(reinterpret_cast<const char*>(data) + 4, size - 4);
   if (telnet) {
     doorkit::TelnetDecoder decoder;
     std::string keys;
@@ -56,8 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string ahead = sent.substr(0, std::min<std::size_t>(data[2], sent.size()));
   const std::string keys = sent.substr(ahead.size());
 
+  std::vector<std::string> lines(40, "0");
+  lines[1] = "3";
+  lines[2] = kFactors[(data[1] >> 3) % 8];
+  lines[3] = data[0] & 0x80 ? "1" : "0";
+  lines[4] = lines[5] = "Rex";
+  lines[6] = data[0] & 0x40 ? "2" : "0";
+  lines[7] = kBones[data[1] % 8];
+  for (std::size_t slot = 0; slot < kHoldingsLine.size(); ++slot) {
+    if ((data[3] >> (slot % 8)) & 1) lines[kHoldingsLine[slot]] = slot == 8 ? "32767" : "2";
+  }
+  lines[38] = data[1] & 0x40 ? "2.02" : "2.00";
+  lines[39] = data[1] & 0x80 ? "1" : "0";
+  std::string info;
+  for (std::size_t n = 1; n < lines.size(); ++n) info += lines[n] + "\r\n";
+
   testing::TempDir dir;
-  const std::string info = testing::standard_info("Rex", bones);
   const std::string info_name = "INFO." + std::to_string(node);
   testing::write_file(dir.file("KRAM.CFG"), dir.path() + "\r\n4\r\n" + (news ? "1" : "0") + "\r\n");
   testing::write_file(dir.file(info_name), info);
