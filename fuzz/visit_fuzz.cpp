@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   // Byte 0: the node, the terminal, news on or off, a telnet line or a plain one, RIP
   // graphics, the in-heat item listed. Byte 1: the caller's bones, the price factor, the
-  // host's version, the jump flag. Byte 2: how many of the bytes are typed ahead at once.
-  // Byte 3: which of the nine kinds of goods the caller holds.
+  // host's version, the jump flag. Byte 2: whether the caller stays on the line once the bytes
+  // are used up (the visit then ends on the time limit), and how many of the bytes are typed
+  // ahead at once. Byte 3: which of the nine kinds of goods the caller holds.
   const int node = (data[0] & 3) == 0 ? 0 : (data[0] & 3) + 1;
   const auto kind = static_cast<doorkit::TerminalKind>((data[0] >> 2) % 3);
   const bool news = (data[0] & 0x10) != 0;
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.feed(sent, keys);
     sent = keys;
   }
-  const std::string ahead = sent.substr(0, std::min<std::size_t>(data[2], sent.size()));
+  const std::string ahead = sent.substr(0, std::min<std::size_t>(data[2] >> 1, sent.size()));
   const std::string keys = sent.substr(ahead.size());
 
   std::vector<std::string> lines(40, "0");
@@ -92,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     testing::CapturedKit kit(keys, kind, "Rex");
     kit.line().type_ahead(ahead);
+    if (data[2] & 1) kit.stay_connected();
     std::string argv0 = dir.file("kram"), argument = "/N:" + std::to_string(node);
     char* argv[] = {argv0.data(), argument.data(), nullptr};
     try {
@@ -100,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       code = end.code;
     }
   }
-  // The visit ends through the kit: done, or the caller gone when the keys run out.
-  if (code != 0 && code != 2) std::abort();
+  // The visit ends through the kit: done, the caller gone when the keys run out, or the
+  // caller's time used up by one who stays.
+  if (code != 0 && code != 2 && !(code == 3 && (data[2] & 1))) std::abort();
 
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
