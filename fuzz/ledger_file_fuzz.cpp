@@ -7,10 +7,8 @@
 #include <string_view>
 
 #include "doorkit/clock.h"
-#include "doorkit/kit_state.h"
 #include "support/temp_dir.h"
 #include "visit/play_ledger.h"
-#include "visit/visit_state.h"
 
 namespace {
 std::string record_text(const kram::LedgerRecord& record) {
@@ -37,20 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doorkit::ClockSource clock;
   clock.day_of_month = [] { return day; };
   doorkit::set_clock_for_test(&clock);
-  doorkit::reset_for_test();
-  doorkit::kit_state().caller_name = std::string(name);
-  reset_visit_state();
-  VisitState& v = visit_state();
-  v.node_number = static_cast<std::int16_t>(node);
-  v.plays_per_day = plays_per_day;
-  v.ledger_path = dir.file("KRAM.DAT");
-  if (file_there) testing::write_file(v.ledger_path, ledger);
+  const std::string path = dir.file("KRAM.DAT");
+  if (file_there) testing::write_file(path, ledger);
 
   const LedgerRecord current = make_ledger_record(name, day, 1);
   const LedgerUpdate plan =
       plan_ledger_visit(file_there ? ledger : std::string(), current, plays_per_day);
-  const int result = check_play_ledger();
-  const std::string after = testing::read_file(v.ledger_path);
+  const LedgerVerdict verdict =
+      check_play_ledger(path, sharing_for_node(node), name, plays_per_day);
+  const std::string after = testing::read_file(path);
 
   std::string expected = file_there ? ledger : std::string();
   const auto at = static_cast<std::size_t>(plan.offset);
@@ -67,10 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected.replace(at, kLedgerRecordSize, record_text(plan.record));
       break;
   }
-  if (result != plan.result || after != expected) std::abort();
-
-  reset_visit_state();
-  doorkit::reset_for_test();
+  if ((verdict == LedgerVerdict::Allowed) != plan.allowed || after != expected) std::abort();
   doorkit::set_clock_for_test(nullptr);
   return 0;
 }

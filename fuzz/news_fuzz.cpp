@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/kit_runtime.h"
 #include "host/news.h"
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
+#include "visit/program_title.h"
 
 namespace {
 std::string with_dos_line_ends(std::string_view text) {
@@ -34,24 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view message = rest.substr(before.size());
 
   testing::TempDir dir;
-  reset_visit_state();
-  visit_state().host_dir = dir.path();
-  visit_state().node_number = static_cast<std::int16_t>(node);
-  doorkit::kit_settings().program_name = program_title();
-  if (file_there) testing::write_file(news_path(), before);
+  const HostFiles files{dir.path(), static_cast<std::int16_t>(node)};
+  const std::string shop = shop_name(program_title());
+  if (file_there) testing::write_file(files.news_path(), before);
 
-  post_news(message);
+  post_news(files, message, shop);
 
-  const std::string after = testing::read_file(news_path());
-  const std::string item =
-      with_dos_line_ends(news_line(message) + "\n" + std::string(kNewsRule) + "\n");
+  const std::string after = testing::read_file(files.news_path());
+  const std::string line = news_line(message, shop);
+  const std::string item = with_dos_line_ends(line + "\n" + std::string(kNewsRule) + "\n");
   if (file_there) {
     if (after != std::string(before) + item) std::abort();
   } else if (!after.empty() && after != item) {
     std::abort();
   }
-  if (news_line(message).size() > 499) std::abort();
-  reset_visit_state();
-  doorkit::kit_settings() = {};
+  if (line.size() > 499) std::abort();
   return 0;
 }

@@ -1,17 +1,17 @@
-// A trade's note goes to the player's note file, whatever the player information's first line
-// and the note file already hold: exactly one whole record lands at a record boundary, in
-// the file that line names and in no other, and the records before it stay as they were.
+// A trade's note goes to the player's note file, whatever note number the player information
+// gives and whatever the note file already holds: exactly one whole record lands at a record
+// boundary, in the file that number names and in no other, and the records before it stay as
+// they were.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "host/host_files.h"
 #include "host/note_record.h"
-#include "host/player_info.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace {
 // Takes length-prefixed pieces off the fuzzer's bytes; a piece is cut where the bytes end.
@@ -35,28 +35,27 @@ class Pieces {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kram;
-  if (size < 1) return 0;
+  if (size < 5) return 0;
+  // Byte 0: the node; bytes 1-4: the note number as the player information gives it.
   const int node = data[0] & 1 ? 2 : 0;
-  const bool info_there = (data[0] & 2) != 0;
-  Pieces pieces(data + 1, size - 1);
-  const std::string info_first_line = pieces.next();
+  const auto note_number =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(data[1]) | (data[2] << 8) |
+                                (data[3] << 16) | (static_cast<std::uint32_t>(data[4]) << 24));
+  Pieces pieces(data + 5, size - 5);
   const std::string before = pieces.next(16);  // up to a few records and a torn tail
   const std::string heading = pieces.next();
   const std::string message = pieces.next(4);
   const std::string item = pieces.next(), bones = pieces.next(), third = pieces.next();
 
   testing::TempDir dir;
-  reset_visit_state();
-  visit_state().host_dir = dir.path();
-  visit_state().node_number = static_cast<std::int16_t>(node);
-  if (info_there) testing::write_file(info_path(), info_first_line + "\r\n");
-  const std::optional<std::string> line1 = info_line(1);
-  const std::string path = note_path(line1 ? info_long_of(*line1) : 0);
+  const HostFiles files{dir.path(), static_cast<std::int16_t>(node)};
+  const std::string path = files.note_path(note_number);
   testing::write_file(path, before);
 
+  NoteResult result;
   {
     testing::CapturedKit kit;  // where a failed open would be told
-    append_note(heading, message, item, bones, third);
+    result = append_note(files, note_number, {heading, message, item, bones, third});
   }
 
   NoteRecord record;
@@ -70,13 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string after = testing::read_file(path);
   const std::size_t whole = before.size() - before.size() % kNoteRecordSize;
   // The record goes after the file's bytes, or over a torn tail at the last whole boundary.
+  if (result != NoteResult::Written) std::abort();
   if (after != before + added && after != before.substr(0, whole) + added) std::abort();
-  std::size_t files = 0;
+  std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     (void)entry;
-    ++files;
+    ++entries;
   }
-  if (files != (info_there ? 2u : 1u)) std::abort();
-  reset_visit_state();
+  if (entries != 1) std::abort();
   return 0;
 }

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "doorkit/clock.h"
-#include "doorkit/kit_runtime.h"
+#include "doorkit/kit.h"
 #include "doorkit/kit_state.h"
+#include "doorkit/kit_testing.h"
 #include "doorkit/terminal_probe.h"
 #include "support/captured_kit.h"
-#include "term/kit.h"
 
 namespace {
 using namespace kram::doorkit;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     kram::kit_detect_terminal(0);
   } catch (const kram::testing::KitEnded& end) {
-    if (end.code != kExitCarrierLost) std::abort();
+    if (end.code != kram::kExitCarrierLost) std::abort();
     ended = true;
   }
   const KitState& k = kit_state();

@@ -21,7 +21,6 @@
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
 #include "visit/visit_flow.h"
-#include "visit/visit_state.h"
 
 namespace {
 std::int64_t g_now_ms = 0;
@@ -87,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clock.seconds = [] { return 1700000000 + g_now_ms / 1000; };
   clock.day_of_month = [] { return 24; };
   doorkit::set_clock_for_test(&clock);
-  reset_visit_state();
 
   int code = -1;
   {
@@ -116,7 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (name == info_name && bytes != info) std::abort();
   }
-  reset_visit_state();
   doorkit::set_clock_for_test(nullptr);
   return 0;
 }
