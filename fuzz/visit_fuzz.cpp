@@ -2,10 +2,8 @@
 // with whatever the caller's side sends: keys one by one as prompts ask for them, a burst
 // typed ahead, and on a telnet line the raw bytes with commands and line ends in them. The
 // visit must end through the kit, and the files it hands back to the host must stay whole:
-// note files in whole records, the ledger in whole records, news in item pairs, the player
-// information untouched.
-#include <sys/stat.h>
-
+// note files in whole records, the ledger in whole records, news in item pairs and only when
+// the shop posts news, the player information untouched.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +14,9 @@
 #include "doorkit/clock.h"
 #include "doorkit/telnet_decoder.h"
 #include "doorkit/terminal_encoder.h"
+#include "host/ledger_record.h"
 #include "host/news.h"
+#include "host/note_record.h"
 #include "shop/catalogue.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
@@ -107,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
     const std::string bytes = testing::read_file(entry.path().string());
-    if (name.rfind("NOTE.", 0) == 0 && bytes.size() % 715 != 0) std::abort();
-    if (name == "KRAM.DAT" && bytes.size() % 41 != 0) std::abort();
-    if (name == "KNL.NWS" && count(bytes, "\r\n") != 2 * count(bytes, std::string(kNewsRule))) {
+    if (name.rfind("NOTE.", 0) == 0 && bytes.size() % kNoteRecordSize != 0) std::abort();
+    if (name == "KRAM.DAT" && bytes.size() % kLedgerRecordSize != 0) std::abort();
+    if (name == "KNL.NWS" &&
+        (!news || count(bytes, "\r\n") != 2 * count(bytes, std::string(kNewsRule)))) {
       std::abort();
     }
     if (name == info_name && bytes != info) std::abort();
