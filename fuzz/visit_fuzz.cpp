@@ -14,9 +14,11 @@
 #include "doorkit/clock.h"
 #include "doorkit/telnet_decoder.h"
 #include "doorkit/terminal_encoder.h"
+#include "doorkit/terminal_probe.h"
 #include "host/ledger_record.h"
 #include "host/news.h"
 #include "host/note_record.h"
+#include "host/player_info.h"
 #include "shop/catalogue.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"
@@ -37,19 +39,22 @@ std::size_t count(std::string_view text, std::string_view part) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kram;
-  if (size < 4) return 0;
+  if (size < 5) return 0;
   // Byte 0: the node, the terminal, news on or off, a telnet line or a plain one, RIP
   // graphics, the in-heat item listed. Byte 1: the caller's bones, the price factor, the
   // host's version, the jump flag. Byte 2: whether the caller stays on the line once the bytes
   // are used up (the visit then ends on the time limit), and how many of the bytes are typed
-  // ahead at once. Byte 3: which of the nine kinds of goods the caller holds.
+  // ahead at once. Byte 3: which of the nine kinds of goods the caller holds; byte 4: how many
+  // of each, a caller's remote line or the console, whether the caller's terminal answers the
+  // probes, and the in-heat state.
   const int node = (data[0] & 3) == 0 ? 0 : (data[0] & 3) + 1;
   const auto kind = static_cast<doorkit::TerminalKind>((data[0] >> 2) % 3);
   const bool news = (data[0] & 0x10) != 0;
   const bool telnet = (data[0] & 0x20) != 0;
   static const char* const kBones[] = {"5000", "0", "1", "-5", "2147483647", "99999", "37", "x"};
   static const char* const kFactors[] = {"1", "0.5", "2.02", "-3", "x", "100", "0", "1e9"};
-  std::string sent(reinterpret_cast<const char*>(data) + 4, size - 4);
+  static const char* const kCounts[] = {"2", "1", "32767", "-1", "-32768", "9", "x", "100"};
+  std::string sent(reinterpret_cast<const char*>(data) + 5, size - 5);
   if (telnet) {
     doorkit::TelnetDecoder decoder;
     std::string keys;
@@ -67,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lines[6] = data[0] & 0x40 ? "2" : "0";
   lines[7] = kBones[data[1] % 8];
   for (std::size_t slot = 0; slot < kHoldingsLine.size(); ++slot) {
-    if ((data[3] >> (slot % 8)) & 1) lines[kHoldingsLine[slot]] = slot == 8 ? "32767" : "2";
+    if ((data[3] >> (slot % 8)) & 1) lines[kHoldingsLine[slot]] = kCounts[(data[4] + slot) % 8];
   }
+  lines[kInfoHeatState] = std::to_string(data[4] >> 6);
   lines[38] = data[1] & 0x40 ? "2.02" : "2.00";
   lines[39] = data[1] & 0x80 ? "1" : "0";
   std::string info;
@@ -90,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int code = -1;
   {
     testing::CapturedKit kit(keys, kind, "Rex");
+    kit.line().set_remote((data[4] & 0x08) != 0);
+    if (data[4] & 0x10) kit.line().answer(doorkit::kAnsiProbe, "\x1b[24;80R", 40);
+    if (data[4] & 0x20) kit.line().answer(doorkit::kRipProbe, "RIPSCRIP015410", 40);
     kit.line().type_ahead(ahead);
     if (data[2] & 1) kit.stay_connected();
     std::string argv0 = dir.file("kram"), argument = "/N:" + std::to_string(node);

@@ -8,10 +8,11 @@
 
 namespace kram::testing {
 
-CapturedKit::CapturedKit(std::string keys, doorkit::TerminalKind kind, std::string caller_name) {
+CapturedKit::CapturedKit(std::string keys, doorkit::TerminalKind kind, std::string caller_name,
+                         bool remote) {
   doorkit::reset_for_test();
   doorkit::set_exit_hook([](int code) { throw KitEnded{code}; });
-  auto line = std::make_unique<doorkit::MemoryConnection>(std::move(keys));
+  auto line = std::make_unique<doorkit::MemoryConnection>(std::move(keys), remote);
   line_ = line.get();
   kit_set_program_name(program_title());
   doorkit::start_for_test(std::move(line), kind, std::move(caller_name));

@@ -1,6 +1,7 @@
 // Runs the module's screens against a memory line: the caller types the given keys one at a
 // time when asked, and every byte sent is kept. When the kit would end the program (keys
-// used up, kit_finish) a KitEnded is thrown instead, so a test can go on.
+// used up, kit_finish) a KitEnded is thrown instead, so a test can go on. A remote line is a
+// caller's (the terminal probes run on it); the default is the local console.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ class CapturedKit {
  public:
   explicit CapturedKit(std::string keys = {},
                        doorkit::TerminalKind kind = doorkit::TerminalKind::Ansi,
-                       std::string caller_name = "Tester");
+                       std::string caller_name = "Tester", bool remote = false);
   ~CapturedKit();
   CapturedKit(const CapturedKit&) = delete;
   CapturedKit& operator=(const CapturedKit&) = delete;
