@@ -1,6 +1,7 @@
 // The BBS builds the door's command line from its own settings, which a sysop may get wrong
 // in any way: whatever the arguments, the node is the last node argument's, arguments that
-// are not node arguments change nothing, and the program's folder is a folder.
+// are not node arguments change nothing, asking for help or the version takes no node, and the
+// program's folder is a folder.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,9 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   more.push_back("X");
   more.insert(more.begin(), "/Q:12");
   const CommandLine padded = parse_command_line(more);
-  if (padded.show_usage || padded.node_number != line.node_number) std::abort();
+  if (padded.show_usage || padded.show_help != line.show_help ||
+      padded.show_version != line.show_version || padded.node_number != line.node_number) {
+    std::abort();
+  }
+  // Asked for help or the version, the program starts no visit and takes no node.
+  const bool about_the_program = line.show_help || line.show_version;
+  if (about_the_program && line.node_number != 0) std::abort();
   more.push_back("-n:7");
-  if (parse_command_line(more).node_number != 7) std::abort();
+  if (parse_command_line(more).node_number != (about_the_program ? 0 : 7)) std::abort();
 
   const std::string dir = find_program_dir(argv0);
   if (dir.empty() || dir.back() != '/') std::abort();
