@@ -1,6 +1,7 @@
-// A news post lands after whatever the news file holds (another writer's torn line, a Ctrl-Z,
-// binary junk), leaving those bytes as they were, and adds exactly one item: the line for
-// the message and its rule line, each ended as the host's text files are.
+// A news post lands after whatever the news file holds (another writer's torn line, Ctrl-Zs,
+// binary junk), leaving those bytes as they were but for a final Ctrl-Z, which the item takes
+// the place of as a text-mode append does, and adds exactly one item: the line for the
+// message and its rule line, each ended as the host's text files are.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string line = news_line(message, shop);
   const std::string item = with_dos_line_ends(line + "\n" + std::string(kNewsRule) + "\n");
   if (file_there) {
-    if (after != std::string(before) + item) std::abort();
+    const std::string_view kept =
+        !before.empty() && before.back() == '\x1A' ? before.substr(0, before.size() - 1) : before;
+    if (after != std::string(kept) + item) std::abort();
   } else if (!after.empty() && after != item) {
     std::abort();
   }
