@@ -1,6 +1,5 @@
 #include "doorkit/console_connection.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include "doorkit/fd_io.h"
@@ -8,9 +7,6 @@
 
 namespace kram::doorkit {
 namespace {
-
-termios g_saved_termios{};
-volatile bool g_raw = false;
 
 class StdioConnection : public Connection {
  public:
@@ -56,24 +52,6 @@ std::unique_ptr<Connection> open_console_connection() {
 
 std::unique_ptr<Connection> open_stdio_connection() {
   return std::make_unique<StdioConnection>(true);
-}
-
-bool enter_raw_stdin() {
-  if (g_raw) return true;
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return false;
-  termios raw = g_saved_termios;
-  cfmakeraw(&raw);
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
-  g_raw = true;
-  set_emergency_restore(kRestoreConsole, restore_console);
-  return true;
-}
-
-void restore_console() {
-  if (g_raw) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
-    g_raw = false;
-  }
 }
 
 }  // namespace kram::doorkit

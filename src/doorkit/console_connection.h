@@ -7,16 +7,11 @@
 #include <memory>
 
 #include "doorkit/connection.h"
+#include "doorkit/local_console.h"
 
 namespace kram::doorkit {
 
 std::unique_ptr<Connection> open_console_connection();
 std::unique_ptr<Connection> open_stdio_connection();
-
-// Raw mode on a terminal standard input (no echo, no line editing, no signal keys, no
-// mapping of CR or LF either way); false when standard input is not a terminal.
-bool enter_raw_stdin();
-// Puts the terminal back as it was (safe to call more than once, and from a signal handler).
-void restore_console();
 
 }  // namespace kram::doorkit

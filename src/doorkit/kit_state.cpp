@@ -1,11 +1,8 @@
 #include "doorkit/kit_state.h"
 
-#include <langinfo.h>
 #include <poll.h>
-#include <strings.h>
 #include <unistd.h>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,18 +26,6 @@ TerminalEncoder g_mirror_encoder(TerminalKind::Ansi);
 
 constexpr std::string_view kNoDoorInfo = "Unable to read door information (drop) file.";
 constexpr int kStatusRefreshMs = 1000;
-
-bool locale_is_utf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "")) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
-  }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
-}
 
 TerminalKind kind_for(Emulation emulation) {
   switch (emulation) {

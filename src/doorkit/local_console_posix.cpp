@@ -1,0 +1,51 @@
+#include "doorkit/local_console.h"
+
+#include <langinfo.h>
+#include <strings.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <string>
+
+#include "doorkit/signals.h"
+
+namespace kram::doorkit {
+namespace {
+
+termios g_saved_termios{};
+volatile bool g_raw = false;
+
+}  // namespace
+
+bool enter_raw_stdin() {
+  if (g_raw) return true;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return false;
+  termios raw = g_saved_termios;
+  cfmakeraw(&raw);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+  g_raw = true;
+  set_emergency_restore(kRestoreConsole, restore_console);
+  return true;
+}
+
+void restore_console() {
+  if (g_raw) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+    g_raw = false;
+  }
+}
+
+bool locale_is_utf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current ? current : "C";
+  bool utf8 = false;
+  if (std::setlocale(LC_CTYPE, "")) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
+
+}  // namespace kram::doorkit
