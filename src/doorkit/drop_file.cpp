@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doorkit/kit.h"
+#include "doorkit/path.h"
 #include "doorkit/sysop_channel.h"
 #include "doorkit/text_lines.h"
 
@@ -156,8 +157,16 @@ std::optional<DropInfo> parse_dorinfo(std::string_view bytes) {
   return info;
 }
 
+namespace {
+// The folder with its final separator, "." for none.
+std::string folder_path(const std::string& dir) {
+  if (dir.empty()) return std::string(".") + path_separator();
+  return is_path_separator(dir.back()) ? dir : dir + path_separator();
+}
+}  // namespace
+
 std::optional<std::string> find_drop_file(const std::string& dir) {
-  const std::string folder = dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/");
+  const std::string folder = folder_path(dir);
   DIR* d = ::opendir(folder.c_str());
   if (d == nullptr) return std::nullopt;
   std::vector<std::string> entries;
@@ -186,8 +195,7 @@ DropFileRead load_drop_file(const std::string& dir) {
   const std::optional<std::string> path = find_drop_file(dir);
   if (!path) {
     const int error = errno;
-    const std::string folder =
-        full_path(dir.empty() ? "./" : (dir.back() == '/' ? dir : dir + "/"));
+    const std::string folder = full_path(folder_path(dir));
     struct stat st {};
     read.problem = error == ENOENT && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
                        ? file_problem("find DOOR32.SYS, DOOR.SYS or DORINFO1.DEF in", folder,
@@ -201,7 +209,9 @@ DropFileRead load_drop_file(const std::string& dir) {
     read.problem = file_problem("read the drop file", read.path, system_reason(errno));
     return read;
   }
-  const std::string_view name = std::string_view(*path).substr(path->rfind('/') + 1);
+  const auto cut = std::find_if(path->rbegin(), path->rend(), is_path_separator);
+  const std::string_view name =
+      std::string_view(*path).substr(static_cast<std::size_t>(path->rend() - cut));
   if (equals_ignoring_case(name, "DOOR32.SYS")) {
     read.info = parse_door32(*bytes);
   } else if (equals_ignoring_case(name, "DOOR.SYS")) {

@@ -1,8 +1,6 @@
 #include "doorkit/kit_state.h"
 
-#include <poll.h>
 #include <unistd.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,7 +110,7 @@ void start_local() {
   k.encoder = TerminalEncoder(TerminalKind::Ansi);
   k.ansi_marked = true;
   // Only here, with the sysop's own terminal on the line, is the locale a safe guide.
-  k.utf8_out = isatty(STDOUT_FILENO) && locale_is_utf8();
+  k.utf8_out = stdout_is_terminal() && locale_is_utf8();
   k.caller_name = k.settings.caller_name;
   if (k.caller_name.empty()) k.caller_name = ask_local_name();
   k.sysop.set_caller(k.caller_name);
@@ -170,7 +168,7 @@ void start_node() {
   k.sysop.set_caller(k.caller_name);
   log_start(k, drop_path, connection, emulation_name(drop.emulation));
 
-  if (k.line->remote() && !k.line->uses_stdout() && isatty(STDOUT_FILENO)) {
+  if (k.line->remote() && !k.line->uses_stdout() && stdout_is_terminal()) {
     local_screen_open(k.status_style, locale_is_utf8());
     // A terminal on standard input is the sysop's keyboard; anything else (a BBS may leave an
     // endless stream of NULs there) is never read.
@@ -234,8 +232,7 @@ bool read_input(int wait_ms) {
   std::string received;
   std::string typed;
   if (k.local_keyboard && k.line->input_fd() >= 0) {
-    pollfd fds[2] = {{k.line->input_fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (::poll(fds, 2, wait_ms) < 0 && errno != EINTR) k.input_ended = true;
+    if (!wait_line_or_keyboard(k.line->input_fd(), wait_ms)) k.input_ended = true;
     status = k.line->receive(received, 0);
     if (read_some(STDIN_FILENO, typed, 0) == ReadStatus::HangUp) {
       k.local_keyboard = false;

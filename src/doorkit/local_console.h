@@ -13,4 +13,15 @@ void restore_console();
 // Whether the locale the program was started in speaks UTF-8.
 bool locale_is_utf8();
 
+// Whether standard output is a terminal the sysop watches.
+bool stdout_is_terminal();
+// The size of that terminal; false when it cannot be told.
+bool terminal_size(int& rows, int& columns);
+// Waits up to wait_ms until the caller's socket line_fd or the local keyboard (standard input)
+// has input, or a signal comes in; false when waiting itself failed.
+bool wait_line_or_keyboard(int line_fd, int wait_ms);
+// Standard input and output carry the bytes as they stand, with no line-end translation, so
+// every build sends the caller the same bytes. Called first thing in main.
+void prepare_standard_streams();
+
 }  // namespace kram::doorkit

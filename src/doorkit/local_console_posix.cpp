@@ -1,10 +1,13 @@
 #include "doorkit/local_console.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <string>
 
@@ -47,5 +50,24 @@ bool locale_is_utf8() {
   std::setlocale(LC_CTYPE, saved.c_str());
   return utf8;
 }
+
+bool stdout_is_terminal() {
+  return isatty(STDOUT_FILENO) != 0;
+}
+
+bool terminal_size(int& rows, int& columns) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+bool wait_line_or_keyboard(int line_fd, int wait_ms) {
+  pollfd fds[2] = {{line_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  return ::poll(fds, 2, wait_ms < 0 ? 0 : wait_ms) >= 0 || errno == EINTR;
+}
+
+void prepare_standard_streams() {}
 
 }  // namespace kram::doorkit

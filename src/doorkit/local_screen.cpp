@@ -1,10 +1,10 @@
 #include "doorkit/local_screen.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "doorkit/cp437.h"
 #include "doorkit/fd_io.h"
+#include "doorkit/local_console.h"
 #include "doorkit/signals.h"
 #include "doorkit/text_lines.h"
 
@@ -91,11 +91,12 @@ SysopKey sysop_key(char key) {
 
 bool local_screen_open(StatusStyle style, bool utf8) {
   if (g_screen.active) return true;
-  if (!isatty(STDOUT_FILENO)) return false;
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= 3 && size.ws_col >= 20) {
-    g_screen.rows = size.ws_row;
-    g_screen.columns = size.ws_col;
+  if (!stdout_is_terminal()) return false;
+  int rows = 0;
+  int columns = 0;
+  if (terminal_size(rows, columns) && rows >= 3 && columns >= 20) {
+    g_screen.rows = rows;
+    g_screen.columns = columns;
   }
   g_screen.active = true;
   g_screen.utf8 = utf8;

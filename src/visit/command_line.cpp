@@ -1,8 +1,9 @@
 #include "visit/command_line.h"
 
-#include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 
+#include "doorkit/path.h"
 #include "kram_version.h"
 #include "term/text_util.h"
 
@@ -65,15 +66,13 @@ void show_version() {
 
 std::string find_program_dir(std::string_view argv0) {
   std::string path(argv0);
-  if (path.find('/') == std::string::npos) {
+  if (std::none_of(path.begin(), path.end(), doorkit::is_path_separator)) {
     // Started through PATH: only the system knows where the file lies.
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    path = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    path = doorkit::executable_path();
   }
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "./";
-  return path.substr(0, slash + 1);
+  const auto slash = std::find_if(path.rbegin(), path.rend(), doorkit::is_path_separator);
+  if (slash == path.rend()) return std::string(".") + doorkit::path_separator();
+  return std::string(path.begin(), slash.base());
 }
 
 }  // namespace kram

@@ -1,0 +1,21 @@
+#include "doorkit/path.h"
+
+#include <unistd.h>
+
+namespace kram::doorkit {
+
+char path_separator() {
+  return '/';
+}
+
+bool is_path_separator(char c) {
+  return c == '/';
+}
+
+std::string executable_path() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+}  // namespace kram::doorkit

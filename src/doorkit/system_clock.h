@@ -1,0 +1,14 @@
+// The system's own readings behind the kit's clock, one implementation per system.
+#pragma once
+
+#include <cstdint>
+
+namespace kram::doorkit {
+
+std::int64_t system_seconds();       // calendar time in whole seconds
+int system_day_of_month();           // by the local time
+std::int64_t system_monotonic_ms();  // never set back
+// Sleeps ms milliseconds, all of them though signals come in; 0 or less gives up the processor.
+void system_sleep_ms(std::int64_t ms);
+
+}  // namespace kram::doorkit

@@ -1,0 +1,37 @@
+#include "doorkit/system_clock.h"
+
+#include <sched.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace kram::doorkit {
+
+std::int64_t system_seconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+int system_day_of_month() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_mday;
+}
+
+std::int64_t system_monotonic_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void system_sleep_ms(std::int64_t ms) {
+  if (ms <= 0) {
+    sched_yield();
+    return;
+  }
+  timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000L)};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace kram::doorkit
