@@ -9,7 +9,7 @@ namespace kram::doorkit {
 enum class SignalEnd { None, HangUp, Terminate };
 
 // SIGHUP (hang-up) and SIGTERM/SIGINT/SIGQUIT (ended) set flags; SIGPIPE and SIGXFSZ are
-// ignored.
+// ignored. On Windows closing the console window is the hang-up, Ctrl-C and Ctrl-Break end.
 void install_kit_signals();
 // SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT run the emergency restorers, then end the
 // process as the signal would have.
@@ -18,6 +18,11 @@ void install_fatal_restore();
 SignalEnd pending_signal_end();
 // Forgets signals that arrived (tests).
 void clear_signal_flags();
+
+// For the system's handlers, and safe inside them: records what a signal (or on Windows a
+// console event) asks for, and runs every emergency restorer.
+void note_signal_end(SignalEnd end);
+void run_emergency_restores();
 
 // Restorers run from the fatal-signal handler: each must be async-signal-safe.
 using EmergencyRestore = void (*)();

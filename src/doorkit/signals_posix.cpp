@@ -1,27 +1,17 @@
-#include "doorkit/signals.h"
-
 #include <csignal>
 #include <initializer_list>
+
+#include "doorkit/signals.h"
 
 namespace kram::doorkit {
 namespace {
 
-volatile std::sig_atomic_t g_hang_up = 0;
-volatile std::sig_atomic_t g_terminate = 0;
-EmergencyRestore g_restore[3] = {nullptr, nullptr, nullptr};
-
 void on_flag_signal(int signal_number) {
-  if (signal_number == SIGHUP) {
-    g_hang_up = 1;
-  } else {
-    g_terminate = 1;
-  }
+  note_signal_end(signal_number == SIGHUP ? SignalEnd::HangUp : SignalEnd::Terminate);
 }
 
 void on_fatal_signal(int signal_number) {
-  for (EmergencyRestore restore : g_restore) {
-    if (restore) restore();
-  }
+  run_emergency_restores();
   // SA_RESETHAND has put the default action back: raising again ends the process as the
   // signal would have, core dump included.
   std::raise(signal_number);
@@ -51,21 +41,6 @@ void install_fatal_restore() {
   for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
     install(s, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
   }
-}
-
-SignalEnd pending_signal_end() {
-  if (g_hang_up) return SignalEnd::HangUp;
-  if (g_terminate) return SignalEnd::Terminate;
-  return SignalEnd::None;
-}
-
-void clear_signal_flags() {
-  g_hang_up = 0;
-  g_terminate = 0;
-}
-
-void set_emergency_restore(int slot, EmergencyRestore restore) {
-  if (slot >= 0 && slot < 3) g_restore[slot] = restore;
 }
 
 }  // namespace kram::doorkit
