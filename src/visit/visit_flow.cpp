@@ -9,6 +9,7 @@
 #include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
 #include "host/host_files.h"
+#include "doorkit/local_console.h"
 #include "host/player_info.h"
 #include "host/trade_report.h"
 #include "shop/catalogue.h"
@@ -176,6 +177,7 @@ void start_kit_phase(const VisitSetup& setup) {
 }  // namespace
 
 int run_visit(int argc, char** argv) {
+  doorkit::prepare_standard_streams();
   const ConsoleOutcome console = console_phase(argc, argv);
   if (!console.setup) return console.exit_code;
   start_kit_phase(*console.setup);
