@@ -1,18 +1,21 @@
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
-#include <stdexcept>
-
+#include "doorkit/path.h"
+#include "support/platform.h"
 #include "support/program_run.h"
 
 namespace kram::testing {
 
 DoorFolder::DoorFolder() {
-  door_ = root_.file("door/");
-  host_ = root_.file("host/");
-  mkdir(door_.c_str(), 0755);
-  mkdir(host_.c_str(), 0755);
-  if (symlink(KRAM_BINARY, program().c_str()) != 0) throw std::runtime_error("symlink failed");
+  door_ = root_.file("door") + doorkit::path_separator();
+  host_ = root_.file("host") + doorkit::path_separator();
+  std::filesystem::create_directory(door_);
+  std::filesystem::create_directory(host_);
+  place_program(KRAM_BINARY, program());
+}
+
+std::string DoorFolder::program() const {
+  return door_ + program_file_name();
 }
 
 void DoorFolder::write_config(std::string_view plays, std::string_view news) {

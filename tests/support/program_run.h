@@ -57,13 +57,13 @@ class ProgramRun {
 };
 
 // A door folder with the program linked in and a host folder beside it:
-//   <root>/door/kram, <root>/door/KRAM.CFG, <root>/host/
+//   <root>/door/kram (KRAM.EXE on Windows), <root>/door/KRAM.CFG, <root>/host/
 class DoorFolder {
  public:
   DoorFolder();
-  const std::string& door() const { return door_; }  // ends with '/'
-  const std::string& host() const { return host_; }  // ends with '/'
-  std::string program() const { return door_ + "kram"; }
+  const std::string& door() const { return door_; }  // ends with the separator
+  const std::string& host() const { return host_; }  // ends with the separator
+  std::string program() const;                       // the program in the door folder
   // KRAM.CFG: host folder, visits per day, news switch.
   void write_config(std::string_view plays = "4", std::string_view news = "1");
   void write_info(int node, const std::initializer_list<std::string_view>& lines);

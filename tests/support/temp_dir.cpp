@@ -7,13 +7,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/platform.h"
+
 namespace kram::testing {
 
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kram-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern + "/";
+  path_ = make_temp_dir();
 }
 
 TempDir::~TempDir() {

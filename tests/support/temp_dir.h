@@ -13,7 +13,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  // The folder, ending with '/'.
+  // The folder, ending with the separator.
   const std::string& path() const { return path_; }
   std::string file(std::string_view name) const { return path_ + std::string(name); }
 

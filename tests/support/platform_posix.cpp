@@ -1,0 +1,25 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "support/platform.h"
+
+namespace kram::testing {
+
+std::string make_temp_dir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kram-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern + "/";
+}
+
+void place_program(const std::string& binary, const std::string& path) {
+  if (symlink(binary.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink failed");
+}
+
+std::string program_file_name() {
+  return "kram";
+}
+
+}  // namespace kram::testing
