@@ -118,21 +118,6 @@ void ProgramRun::pump(int timeout_ms) {
   }
 }
 
-bool ProgramRun::expect(std::string_view text, milliseconds timeout) {
-  const auto deadline = steady_clock::now() + timeout;
-  for (;;) {
-    const std::size_t at = output_.find(text, matched_);
-    if (at != std::string::npos) {
-      matched_ = at + text.size();
-      return true;
-    }
-    if (out_fd_ < 0) return false;
-    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-    if (left <= 0) return false;
-    pump(static_cast<int>(left));
-  }
-}
-
 std::optional<int> ProgramRun::wait_exit(milliseconds timeout) {
   if (exited_) return exit_code_;
   const auto deadline = steady_clock::now() + timeout;
@@ -152,16 +137,6 @@ std::optional<int> ProgramRun::wait_exit(milliseconds timeout) {
       usleep(10000);
     }
   }
-}
-
-const std::string& ProgramRun::output() {
-  pump(0);
-  return output_;
-}
-
-const std::string& ProgramRun::error_output() {
-  pump(0);
-  return errors_;
 }
 
 }  // namespace kram::testing
