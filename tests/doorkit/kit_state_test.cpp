@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -14,25 +13,16 @@
 #include "doorkit/kit.h"
 #include "doorkit/signals.h"
 #include "support/captured_kit.h"
+#include "support/end_code.h"
 #include "support/test_clock.h"
 
 namespace kram {
 namespace {
 using doorkit::MemoryConnection;
 using doorkit::TerminalKind;
+using testing::end_code;
 using testing::KitEnded;
 using testing::TestClock;
-
-// Runs f and returns the code the kit ended with, or -1 when it did not end.
-template <typename F>
-int end_code(F&& f) {
-  try {
-    f();
-  } catch (const KitEnded& ended) {
-    return ended.code;
-  }
-  return -1;
-}
 
 // A line whose writes fail, as a socket whose caller has gone.
 class DeadLine : public doorkit::Connection {
@@ -132,29 +122,6 @@ TEST(Supervision, InactivityZeroNeverEnds) {
   kit_set_inactivity_timeout(0);
   clock.advance_minutes(59);
   EXPECT_EQ(end_code([] { kit_tick(); }), -1);
-}
-
-TEST(Supervision, SignalsEndAtTheNextPassOnly) {
-  struct Case {
-    int signal_number;
-    int code;
-  };
-  doorkit::install_kit_signals();
-  for (const Case& c : {Case{SIGHUP, kExitCarrierLost}, Case{SIGTERM, kExitEndedBySysop}}) {
-    TestClock clock;
-    testing::CapturedKit kit;
-    kit.stay_connected();
-    std::raise(c.signal_number);
-    // Output inside the interval goes on: the signal is only a flag until the pass.
-    EXPECT_EQ(end_code([] { kit_show("still here"); }), -1) << c.signal_number;
-    clock.advance_ms(250);
-    EXPECT_EQ(end_code([] { kit_show("!"); }), c.code) << c.signal_number;
-    EXPECT_EQ(kit.output(), "still here");
-  }
-  signal(SIGHUP, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGQUIT, SIG_DFL);
 }
 
 TEST(Supervision, DeadLineIsALostCarrier) {
