@@ -1,8 +1,8 @@
 #include "doorkit/drop_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -268,7 +268,7 @@ TEST(FindDropFile, FindsEachNameInAnyCaseInItsOrder) {
 
 TEST(FindDropFile, TakesAFolderWithoutSlashAndSkipsNonFiles) {
   TempDir dir;
-  ASSERT_EQ(::mkdir(dir.file("DOOR32.SYS").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("DOOR32.SYS")));
   write_file(dir.file("door.sys"), "COM0:\n");
   std::string folder = dir.path();
   folder.pop_back();

@@ -13,7 +13,7 @@
 namespace kram {
 namespace {
 
-std::string shown(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string shown(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 std::string shown(const char* format, ...) {
   va_list args;
   va_start(args, format);

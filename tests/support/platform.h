@@ -12,5 +12,7 @@ std::string make_temp_dir();
 void place_program(const std::string& binary, const std::string& path);
 // The program's file name in a door folder.
 std::string program_file_name();
+// The full path of the running test program, as the system's own records give it.
+std::string running_program_path();
 
 }  // namespace kram::testing

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/platform.h"
@@ -20,6 +21,10 @@ void place_program(const std::string& binary, const std::string& path) {
 
 std::string program_file_name() {
   return "kram";
+}
+
+std::string running_program_path() {
+  return std::filesystem::read_symlink("/proc/self/exe").string();
 }
 
 }  // namespace kram::testing

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "support/platform.h"
@@ -26,6 +27,11 @@ void place_program(const std::string& binary, const std::string& path) {
 
 std::string program_file_name() {
   return "KRAM.EXE";
+}
+
+// The C runtime's record of the started file, apart from the module name the program reads.
+std::string running_program_path() {
+  return _pgmptr;
 }
 
 }  // namespace kram::testing

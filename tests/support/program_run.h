@@ -13,11 +13,12 @@
 namespace kram::testing {
 
 struct RunOptions {
-  std::string program;                   // path given as argv[0]
-  std::vector<std::string> arguments;    // after argv[0]
-  std::string working_dir;               // empty: the test's own
-  int line_fd = -1;                      // when >= 0: handed to the program under the same number
-  bool stdin_pipe = true;                // false: standard input is /dev/null
+  std::string program;                 // path given as argv[0]
+  std::vector<std::string> arguments;  // after argv[0]
+  std::string working_dir;             // empty: the test's own
+  // When >= 0: handed to the program under the same number (the SOCKET on Windows).
+  int line_fd = -1;
+  bool stdin_pipe = true;                // false: standard input is /dev/null (NUL)
   bool stderr_on_stdout = false;         // standard error is the same pipe as standard output
   std::string stdin_file;                // when set: standard input reads this file
   std::vector<std::string> environment;  // added to the test's environment ("NAME=value")
@@ -54,6 +55,7 @@ class ProgramRun {
   std::size_t matched_ = 0;
   std::optional<int> exit_code_;
   bool exited_ = false;
+  void* process_ = nullptr;  // Windows: the process handle
 };
 
 // A door folder with the program linked in and a host folder beside it:

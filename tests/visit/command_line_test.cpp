@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "doorkit/path.h"
+#include "support/platform.h"
+
 namespace kram {
 namespace {
 
@@ -96,7 +99,8 @@ TEST(ProgramDir, FolderPartOfTheStartedPath) {
 
 TEST(ProgramDir, WithoutSlashTheRunningExecutablesFolder) {
   const std::string expected =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+      std::filesystem::path(testing::running_program_path()).parent_path().string() +
+      doorkit::path_separator();
   EXPECT_EQ(find_program_dir("kram"), expected);
   EXPECT_EQ(find_program_dir(""), expected);
 }
