@@ -1,0 +1,192 @@
+// The shared opens on Windows share modes: the hold of node 2 and up is an open that shares
+// nothing, the plain path shares reading and writing. Another program's hold is an open of
+// the test's own with the share mode the host game uses, which Windows treats the same.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "doorkit/clock.h"
+#include "host/shared_file.h"
+#include "support/temp_dir.h"
+#include "visit/visit_state.h"
+
+namespace kram {
+namespace {
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+// The whole-second clock counting up one per reading, so a 20-second wait ends after 21
+// readings without any real waiting beyond the pauses between attempts.
+class CountingClock {
+ public:
+  CountingClock() {
+    source_.seconds = [this] { return 1000 + static_cast<std::int64_t>(reads++); };
+    doorkit::set_clock_for_test(&source_);
+  }
+  ~CountingClock() { doorkit::set_clock_for_test(nullptr); }
+  std::size_t reads = 0;
+
+ private:
+  doorkit::ClockSource source_;
+};
+
+// Another program's open of the file with the given share mode.
+class Holder {
+ public:
+  Holder(const std::string& path, DWORD share)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
+  }
+  ~Holder() { release(); }
+  void release() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// Whether an open that asks for reading and writing, sharing both, gets in now.
+bool others_get_in(const std::string& path) {
+  const HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+class SharedOpenWindows : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_visit_state(); }
+  void TearDown() override { reset_visit_state(); }
+  static void on_node(int node) { visit_state().node_number = static_cast<std::int16_t>(node); }
+  std::string path(const std::string& name = "FILE") const { return dir_.file(name); }
+  TempDir dir_;
+};
+
+TEST_F(SharedOpenWindows, NodeTwoHoldsSharingNothingFromOpenToClose) {
+  write_file(path(), "data");
+  on_node(2);
+  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_FALSE(others_get_in(path()));
+  {
+    // The hold is the open's own: a second open in this same program waits it out as well.
+    CountingClock clock;
+    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_EQ(clock.reads, 21u);
+  }
+  shared_close(std::move(*file));
+  EXPECT_TRUE(others_get_in(path()));
+}
+
+TEST_F(SharedOpenWindows, HeldFilesAreWaitedForTwentySecondsAndNeverEmptiedMeanwhile) {
+  write_file(path(), "data");
+  on_node(3);
+  // Any share mode that keeps out a writer holds the file against the node.
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_WRITE}}) {
+    {
+      Holder holder(path(), share);
+      CountingClock clock;
+      EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value()) << share;
+      EXPECT_EQ(clock.reads, 21u) << share;
+    }
+    EXPECT_EQ(read_file(path()), "data") << share;
+  }
+  // Let go during the wait, the open goes on.
+  Holder holder(path(), 0);
+  doorkit::ClockSource releasing;
+  int readings = 0;
+  releasing.seconds = [&] {
+    if (++readings == 3) holder.release();
+    return std::int64_t{5000};
+  };
+  doorkit::set_clock_for_test(&releasing);
+  std::optional<SharedFile> file = shared_open_append(path(), "ab");
+  doorkit::set_clock_for_test(nullptr);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(readings, 3);
+}
+
+TEST_F(SharedOpenWindows, PlainPathSharesReadingAndWritingAndRefusesAHeldFileAtOnce) {
+  write_file(path(), "held");
+  for (int node : {0, 1}) {
+    on_node(node);
+    {
+      Holder holder(path(), 0);
+      CountingClock clock;
+      EXPECT_FALSE(shared_open(path(), "rt").has_value()) << node;
+      EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value()) << node;
+      EXPECT_FALSE(shared_open_append(path(), "ab").has_value()) << node;
+      EXPECT_EQ(clock.reads, 0u) << node;
+    }
+    EXPECT_EQ(read_file(path()), "held") << node;
+    // A holder that shares reading and writing, as the plain path itself does, keeps nobody out.
+    Holder sharing(path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
+    std::optional<SharedFile> first = shared_open(path(), "rt");
+    std::optional<SharedFile> second = shared_open(path(), "r+b");
+    ASSERT_TRUE(first.has_value() && second.has_value()) << node;
+    EXPECT_TRUE(others_get_in(path())) << node;
+  }
+}
+
+TEST_F(SharedOpenWindows, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
+  write_file(path(), "read only");
+  ASSERT_TRUE(SetFileAttributesA(path().c_str(), FILE_ATTRIBUTE_READONLY));
+  if (others_get_in(path())) {
+    SetFileAttributesA(path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "this system lets the user write a read-only file (wine run as root)";
+  }
+  on_node(2);
+  {
+    CountingClock clock;
+    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_EQ(clock.reads, 21u);
+  }
+  on_node(0);
+  EXPECT_TRUE(shared_open(path(), "rt").has_value());    // reading is allowed
+  EXPECT_FALSE(shared_open(path(), "r+b").has_value());  // once, no wait
+  SetFileAttributesA(path().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(SharedOpenWindows, OpensCreateEmptyAndAppendAsOnEverySystem) {
+  for (int node : {0, 2}) {
+    on_node(node);
+    const std::string n = std::to_string(node);
+    // A plain open never creates; append and truncate do, and "w" empties.
+    EXPECT_FALSE(shared_open(path("NONE" + n), "rt").has_value());
+    EXPECT_FALSE(shared_open(path("NONE" + n), "r+b").has_value());
+    {
+      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "at");
+      ASSERT_TRUE(file.has_value());
+      EXPECT_EQ(file->write("one\n"), 4u);
+      shared_close(std::move(*file));
+    }
+    {
+      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "a+b");
+      ASSERT_TRUE(file.has_value());
+      ASSERT_TRUE(file->seek(0, SEEK_SET));
+      EXPECT_EQ(file->write("two"), 3u);  // at the end all the same
+      shared_close(std::move(*file));
+    }
+    EXPECT_EQ(read_file(path("LOG" + n)), "one\r\ntwo");
+    {
+      std::optional<SharedFile> file = shared_open_truncate(path("LOG" + n), "wb");
+      ASSERT_TRUE(file.has_value());
+      EXPECT_EQ(file->size(), 0);
+      shared_close(std::move(*file));
+    }
+    EXPECT_EQ(read_file(path("LOG" + n)), "");
+  }
+}
+
+}  // namespace
+}  // namespace kram
