@@ -21,4 +21,8 @@ std::int64_t system_monotonic_ms() {
   return static_cast<std::int64_t>(GetTickCount64());
 }
 
+void system_sleep_ms(std::int64_t ms) {
+  Sleep(ms <= 0 ? 0 : static_cast<DWORD>(ms));
+}
+
 }  // namespace kram::doorkit

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "doorkit/clock.h"
+#include "host/host_files.h"
 #include "host/shared_file.h"
 #include "support/temp_dir.h"
-#include "visit/visit_state.h"
 
 namespace kram {
 namespace {
@@ -65,9 +65,8 @@ bool others_get_in(const std::string& path) {
 
 class SharedOpenWindows : public ::testing::Test {
  protected:
-  void SetUp() override { reset_visit_state(); }
-  void TearDown() override { reset_visit_state(); }
-  static void on_node(int node) { visit_state().node_number = static_cast<std::int16_t>(node); }
+  void on_node(int node) { sharing_ = sharing_for_node(node); }
+  Sharing sharing_ = Sharing::Plain;
   std::string path(const std::string& name = "FILE") const { return dir_.file(name); }
   TempDir dir_;
 };
@@ -75,13 +74,13 @@ class SharedOpenWindows : public ::testing::Test {
 TEST_F(SharedOpenWindows, NodeTwoHoldsSharingNothingFromOpenToClose) {
   write_file(path(), "data");
   on_node(2);
-  std::optional<SharedFile> file = shared_open(path(), "r+b");
+  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
   ASSERT_TRUE(file.has_value());
   EXPECT_FALSE(others_get_in(path()));
   {
     // The hold is the open's own: a second open in this same program waits it out as well.
     CountingClock clock;
-    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.reads, 21u);
   }
   shared_close(std::move(*file));
@@ -96,7 +95,7 @@ TEST_F(SharedOpenWindows, HeldFilesAreWaitedForTwentySecondsAndNeverEmptiedMeanw
     {
       Holder holder(path(), share);
       CountingClock clock;
-      EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value()) << share;
+      EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value()) << share;
       EXPECT_EQ(clock.reads, 21u) << share;
     }
     EXPECT_EQ(read_file(path()), "data") << share;
@@ -110,7 +109,7 @@ TEST_F(SharedOpenWindows, HeldFilesAreWaitedForTwentySecondsAndNeverEmptiedMeanw
     return std::int64_t{5000};
   };
   doorkit::set_clock_for_test(&releasing);
-  std::optional<SharedFile> file = shared_open_append(path(), "ab");
+  std::optional<SharedFile> file = shared_open_append(path(), "ab", sharing_);
   doorkit::set_clock_for_test(nullptr);
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(readings, 3);
@@ -123,16 +122,16 @@ TEST_F(SharedOpenWindows, PlainPathSharesReadingAndWritingAndRefusesAHeldFileAtO
     {
       Holder holder(path(), 0);
       CountingClock clock;
-      EXPECT_FALSE(shared_open(path(), "rt").has_value()) << node;
-      EXPECT_FALSE(shared_open_truncate(path(), "wb").has_value()) << node;
-      EXPECT_FALSE(shared_open_append(path(), "ab").has_value()) << node;
+      EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value()) << node;
+      EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value()) << node;
+      EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value()) << node;
       EXPECT_EQ(clock.reads, 0u) << node;
     }
     EXPECT_EQ(read_file(path()), "held") << node;
     // A holder that shares reading and writing, as the plain path itself does, keeps nobody out.
     Holder sharing(path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
-    std::optional<SharedFile> first = shared_open(path(), "rt");
-    std::optional<SharedFile> second = shared_open(path(), "r+b");
+    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
+    std::optional<SharedFile> second = shared_open(path(), "r+b", sharing_);
     ASSERT_TRUE(first.has_value() && second.has_value()) << node;
     EXPECT_TRUE(others_get_in(path())) << node;
   }
@@ -148,12 +147,12 @@ TEST_F(SharedOpenWindows, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
   on_node(2);
   {
     CountingClock clock;
-    EXPECT_FALSE(shared_open(path(), "rt").has_value());
+    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_EQ(clock.reads, 21u);
   }
   on_node(0);
-  EXPECT_TRUE(shared_open(path(), "rt").has_value());    // reading is allowed
-  EXPECT_FALSE(shared_open(path(), "r+b").has_value());  // once, no wait
+  EXPECT_TRUE(shared_open(path(), "rt", sharing_).has_value());    // reading is allowed
+  EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());  // once, no wait
   SetFileAttributesA(path().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -162,16 +161,16 @@ TEST_F(SharedOpenWindows, OpensCreateEmptyAndAppendAsOnEverySystem) {
     on_node(node);
     const std::string n = std::to_string(node);
     // A plain open never creates; append and truncate do, and "w" empties.
-    EXPECT_FALSE(shared_open(path("NONE" + n), "rt").has_value());
-    EXPECT_FALSE(shared_open(path("NONE" + n), "r+b").has_value());
+    EXPECT_FALSE(shared_open(path("NONE" + n), "rt", sharing_).has_value());
+    EXPECT_FALSE(shared_open(path("NONE" + n), "r+b", sharing_).has_value());
     {
-      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "at");
+      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "at", sharing_);
       ASSERT_TRUE(file.has_value());
       EXPECT_EQ(file->write("one\n"), 4u);
       shared_close(std::move(*file));
     }
     {
-      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "a+b");
+      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "a+b", sharing_);
       ASSERT_TRUE(file.has_value());
       ASSERT_TRUE(file->seek(0, SEEK_SET));
       EXPECT_EQ(file->write("two"), 3u);  // at the end all the same
@@ -179,7 +178,7 @@ TEST_F(SharedOpenWindows, OpensCreateEmptyAndAppendAsOnEverySystem) {
     }
     EXPECT_EQ(read_file(path("LOG" + n)), "one\r\ntwo");
     {
-      std::optional<SharedFile> file = shared_open_truncate(path("LOG" + n), "wb");
+      std::optional<SharedFile> file = shared_open_truncate(path("LOG" + n), "wb", sharing_);
       ASSERT_TRUE(file.has_value());
       EXPECT_EQ(file->size(), 0);
       shared_close(std::move(*file));
