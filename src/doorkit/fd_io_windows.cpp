@@ -2,6 +2,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "doorkit/console_keys_windows.h"
 #include "doorkit/fd_io.h"
@@ -30,12 +36,73 @@ DWORD step(int timeout_ms, ULONGLONG start) {
   return static_cast<DWORD>(std::min<ULONGLONG>(kPipeStepMs, timeout_ms - spent));
 }
 
+// A pipe that cannot be looked into (wine hands a POSIX pipe down as one) is read by a thread
+// of its own, whose blocking reads the waits below look at instead. It lives as long as the
+// program: an exit ends it wherever it stands.
+class PipeReader {
+ public:
+  explicit PipeReader(HANDLE h) {
+    std::thread([this, h] {
+      for (;;) {
+        char buffer[512];
+        DWORD got = 0;
+        const bool ok = ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!ok) {
+          ended_ = true;
+          ready_.notify_all();
+          return;
+        }
+        bytes_.append(buffer, got);
+        ready_.notify_all();
+      }
+    }).detach();
+  }
+
+  ReadStatus take(std::string& bytes, int timeout_ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (bytes_.empty() && !ended_ && pending_signal_end() == SignalEnd::None) {
+      const auto step = std::min(
+          deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPipeStepMs));
+      if (ready_.wait_until(lock, step) == std::cv_status::timeout &&
+          std::chrono::steady_clock::now() >= deadline) {
+        break;
+      }
+    }
+    if (!bytes_.empty()) {
+      bytes.append(bytes_);
+      bytes_.clear();
+      return ReadStatus::Data;
+    }
+    return ended_ ? ReadStatus::HangUp : ReadStatus::Timeout;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::string bytes_;
+  bool ended_ = false;
+};
+
+ReadStatus read_through_thread(HANDLE h, std::string& bytes, int timeout_ms) {
+  static std::map<HANDLE, std::unique_ptr<PipeReader>> readers;
+  auto& reader = readers[h];
+  if (!reader) reader = std::make_unique<PipeReader>(h);
+  return reader->take(bytes, timeout_ms);
+}
+
 ReadStatus read_pipe(HANDLE h, std::string& bytes, int timeout_ms) {
   const ULONGLONG start = GetTickCount64();
   for (;;) {
     DWORD waiting = 0;
-    // A pipe whose writer has gone reports broken here: the end of input.
-    if (!PeekNamedPipe(h, nullptr, 0, nullptr, &waiting, nullptr)) return ReadStatus::HangUp;
+    if (!PeekNamedPipe(h, nullptr, 0, nullptr, &waiting, nullptr)) {
+      // A pipe whose writer has gone reports broken here: the end of input.
+      if (GetLastError() != ERROR_NOT_SUPPORTED && GetLastError() != ERROR_INVALID_FUNCTION) {
+        return ReadStatus::HangUp;
+      }
+      return read_through_thread(h, bytes, timeout_ms);
+    }
     if (waiting > 0) {
       char buffer[512];
       DWORD got = 0;
