@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "host/expected_report.h"
+#include "support/expect_text.h"
 #include "support/loopback_windows.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_script.h"
 
 namespace kram::testing {
 namespace {
@@ -39,27 +41,18 @@ class TelnetCall {
               static_cast<int>(bytes.size()));
   }
   bool expect(std::string_view text, std::chrono::milliseconds timeout = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      const std::size_t at = got_.find(text, matched_);
-      if (at != std::string::npos) {
-        matched_ = at + text.size();
-        return true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now())
-                            .count();
-      if (left <= 0) return false;
+    return expect_text(got_, matched_, text, timeout, [this](int left_ms) {
       fd_set readable;
       FD_ZERO(&readable);
       FD_SET(loopback_.caller(), &readable);
-      timeval wait{static_cast<long>(left / 1000), static_cast<long>(left % 1000) * 1000};
-      if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+      timeval wait{left_ms / 1000, (left_ms % 1000) * 1000};
+      if (select(0, &readable, nullptr, nullptr, &wait) <= 0) return true;
       char buffer[4096];
       const int n = recv(loopback_.caller(), buffer, sizeof buffer, 0);
       if (n <= 0) return false;
       got_.append(buffer, static_cast<std::size_t>(n));
-    }
+      return true;
+    });
   }
   const std::string& received() const { return got_; }
 
@@ -115,18 +108,6 @@ void set_up_node(const DoorFolder& folder, int node, const std::string& drop,
   write_file(folder.host() + "INFO." + std::to_string(node), standard_info(name));
 }
 
-// Waits for each prompt, then sends its key: the title screen discards keys typed ahead.
-struct Step {
-  const char* wait_for;
-  const char* key;
-};
-// Into the shop, buy an agility point, sell one, and leave.
-constexpr Step kTradeVisit[] = {
-    {"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
-    {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
-    {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"},
-};
-
 std::string purchase_record(const std::string& name, bool first_of_visit = true) {
   return expected_note_record("`a1", "`G-150", first_of_visit ? kExpectedFirstHeading : "``",
                               expected_agility_message(name, "`$ bought") + "!  `n");
@@ -156,7 +137,7 @@ TEST(WindowsE2e, TelnetVisitOnTheInheritedSocketReachesNoteAndNews) {
   call.send("\xff\xfd\x01\x1b[24;80R\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0");
   ASSERT_TRUE(call.expect(kRipProbe));
   ASSERT_TRUE(call.expect(kTitle));
-  for (const Step& step : kTradeVisit) {
+  for (const ScriptStep& step : kTradeVisit) {
     ASSERT_TRUE(call.expect(step.wait_for)) << step.wait_for;
     call.send(step.key);
   }
@@ -202,7 +183,7 @@ struct NodeRun {
 void run_visits(const DoorFolder& folder, NodeRun& node, int visits) {
   for (int visit = 0; visit < visits; ++visit) {
     ProgramRun run(folder.options(node.node));
-    for (const Step& step : kTradeVisit) {
+    for (const ScriptStep& step : kTradeVisit) {
       if (!run.expect(step.wait_for, 60s)) {
         node.failure = "node " + std::to_string(node.node) + " never showed " + step.wait_for;
         return;

@@ -10,22 +10,11 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_script.h"
 
 namespace kram::testing {
 namespace {
 using namespace std::chrono_literals;
-
-// Waits for each prompt, then sends its key: the title screen discards keys typed ahead.
-struct Step {
-  const char* wait_for;
-  const char* key;
-};
-// Into the shop, a purchase from the sale list, a sale from the wanted list, and out.
-constexpr Step kVisit[] = {
-    {"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
-    {"for sale", "C"},   {"PAW A KEY!", " "},       {"ell item", "S"},
-    {"wanted", "C"},     {"PAW A KEY!", " "},       {"ell item", "Q"},
-};
 
 struct Visit {
   std::string output;
@@ -38,7 +27,7 @@ struct Visit {
 Visit run_visit(const RunOptions& options, const std::string& host) {
   Visit visit;
   ProgramRun run(options);
-  for (const Step& step : kVisit) {
+  for (const ScriptStep& step : kTradeVisit) {
     if (!run.expect(step.wait_for, 60s)) {
       visit.failure = std::string("never showed ") + step.wait_for + "; output: " + run.output() +
                       "; stderr: " + run.error_output();

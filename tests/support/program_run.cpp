@@ -1,21 +1,16 @@
 #include "support/program_run.h"
 
+#include "support/expect_text.h"
+
 namespace kram::testing {
 using namespace std::chrono;
 
 bool ProgramRun::expect(std::string_view text, milliseconds timeout) {
-  const auto deadline = steady_clock::now() + timeout;
-  for (;;) {
-    const std::size_t at = output_.find(text, matched_);
-    if (at != std::string::npos) {
-      matched_ = at + text.size();
-      return true;
-    }
+  return expect_text(output_, matched_, text, timeout, [this](int left_ms) {
     if (out_fd_ < 0) return false;
-    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-    if (left <= 0) return false;
-    pump(static_cast<int>(left));
-  }
+    pump(left_ms);
+    return true;
+  });
 }
 
 const std::string& ProgramRun::output() {
