@@ -21,7 +21,9 @@ bool terminal_size(int& rows, int& columns);
 // has input, or a signal comes in; false when waiting itself failed.
 bool wait_line_or_keyboard(int line_fd, int wait_ms);
 // Standard input and output carry the bytes as they stand, with no line-end translation, so
-// every build sends the caller the same bytes. Called first thing in main.
-void prepare_standard_streams();
+// every build sends the same bytes; a console window is set to show text in the given
+// character set, with terminal sequences on. Called first thing in main.
+enum class ConsoleText { Cp437, Utf8 };
+void prepare_standard_streams(ConsoleText text = ConsoleText::Cp437);
 
 }  // namespace kram::doorkit

@@ -68,6 +68,6 @@ bool wait_line_or_keyboard(int line_fd, int wait_ms) {
   return ::poll(fds, 2, wait_ms < 0 ? 0 : wait_ms) >= 0 || errno == EINTR;
 }
 
-void prepare_standard_streams() {}
+void prepare_standard_streams(ConsoleText) {}
 
 }  // namespace kram::doorkit

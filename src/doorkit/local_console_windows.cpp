@@ -140,7 +140,7 @@ bool wait_line_or_keyboard(int line_fd, int wait_ms) {
   }
 }
 
-void prepare_standard_streams() {
+void prepare_standard_streams(ConsoleText text) {
   // The C runtime starts its standard streams in text mode, which would turn every LF the
   // module sends into CR LF and stop reading keys at Ctrl-Z.
   _setmode(_fileno(stdin), _O_BINARY);
@@ -153,7 +153,7 @@ void prepare_standard_streams() {
   g_saved.output_cp = GetConsoleOutputCP();
   g_saved.output_changed = true;
   SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  SetConsoleOutputCP(kCp437);
+  SetConsoleOutputCP(text == ConsoleText::Utf8 ? CP_UTF8 : kCp437);
   set_emergency_restore(kRestoreConsole, restore_console);
 }
 

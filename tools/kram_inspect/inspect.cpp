@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "doorkit/path.h"
 #include "doorkit/text_lines.h"
 #include "host/ledger_record.h"
 #include "host/news.h"
@@ -98,9 +99,10 @@ std::string records_summary(std::size_t count, std::size_t size, std::size_t rec
 }  // namespace
 
 FileKind kind_from_name(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
+  // The file name, after the last separator the system takes (a backslash too on Windows).
+  const auto slash = std::find_if(path.rbegin(), path.rend(), doorkit::is_path_separator);
   const std::string name =
-      doorkit::fold_case(slash == std::string_view::npos ? path : path.substr(slash + 1));
+      doorkit::fold_case(path.substr(static_cast<std::size_t>(path.rend() - slash)));
   if (name.rfind("note.", 0) == 0) return FileKind::Note;
   if (name == "kram.dat") return FileKind::Ledger;
   if (name == "knl.nws") return FileKind::News;

@@ -1,7 +1,6 @@
 // kram-inspect: shows the sysop what the shop wrote into the host's note files, its play
 // ledger and the host's news, and where any of them is torn or malformed.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doorkit/local_console.h"
 #include "kram_inspect/inspect.h"
 
 namespace {
@@ -74,7 +74,7 @@ std::optional<std::size_t> read_count(std::string_view text) {
 TextStyle default_style() {
   const char* no_colour = std::getenv("NO_COLOR");
   if (no_colour && *no_colour) return TextStyle::Plain;
-  return isatty(STDOUT_FILENO) ? TextStyle::Ansi : TextStyle::Plain;
+  return kram::doorkit::stdout_is_terminal() ? TextStyle::Ansi : TextStyle::Plain;
 }
 
 // What the command line asks for.
@@ -171,6 +171,8 @@ kram::inspect::Report inspect_bytes(const Request& request, std::string_view byt
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What it writes is UTF-8 (CP437 shown as UTF-8), the same bytes on every system.
+  kram::doorkit::prepare_standard_streams(kram::doorkit::ConsoleText::Utf8);
   const Request request = read_command_line(argc, argv);
   if (request.help) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "kram_inspect/inspect.h"
+
+namespace kram::inspect {
+namespace {
+
+// A Windows sysop names the files with backslashes, forward slashes or both.
+TEST(InspectFiles, KindFromAWindowsPath) {
+  EXPECT_EQ(kind_from_name("C:\\BBS\\KENNELIA\\NOTE.3"), FileKind::Note);
+  EXPECT_EQ(kind_from_name("C:/BBS/DOORS/KRAM\\kram.dat"), FileKind::Ledger);
+  EXPECT_EQ(kind_from_name("..\\knl.nws"), FileKind::News);
+  EXPECT_EQ(kind_from_name("C:\\NOTE.3\\INFO.1"), FileKind::Unknown);
+}
+
+}  // namespace
+}  // namespace kram::inspect
