@@ -1,11 +1,8 @@
 #include "host/note_record.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "host/note_file_fixture.h"
 #include "support/captured_kit.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -53,18 +50,6 @@ TEST(NoteRecordLayout, DefaultRecordIsAllZero) {
   EXPECT_EQ(bytes_of(NoteRecord{}), std::string(715, '\0'));
 }
 
-class NoteFile : public ::testing::Test {
- protected:
-  NoteResult append(const HostFiles& where) {
-    return append_note(where, 3, {"``", "`9Rex`$ bought!  `n", "`a1", "`G-150", "0"});
-  }
-  NoteResult append() { return append(files); }
-
-  TempDir host;
-  HostFiles files{host.path(), 0};
-  CapturedKit kit;
-};
-
 TEST_F(NoteFile, PathsUseTheLow16BitsSigned) {
   struct Case {
     std::int32_t number;
@@ -86,7 +71,7 @@ TEST_F(NoteFile, EachAppendAddsOneWholeRecordInOrder) {
   first.item_change = "`a1";
   first.bones_change = "`G-150";
   first.extra_change = "0";
-  first.heading = "``" + std::string(kNoteRule);
+  first.heading = std::string("``").append(kNoteRule);
   first.message = "`9Rex`$ bought!  `n";
   EXPECT_EQ(notes.substr(0, 715), bytes_of(first));
   const NoteRecord second =
@@ -99,31 +84,6 @@ TEST_F(NoteFile, AppendsUnderTheLockOnNodeTwo) {
   const HostFiles node2{host.path(), 2};
   append(node2);
   append(node2);
-  EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 1430u);
-}
-
-TEST_F(NoteFile, AWriteThatCannotFinishLeavesOnlyWholeRecords) {
-  append();
-  const std::string before = read_file(host.file("NOTE.3"));
-  ASSERT_EQ(before.size(), 715u);
-
-  // A file system that fills up part-way through the record: the child may grow the file by
-  // only 300 of the record's 715 bytes.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{715 + 300, 715 + 300};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    _exit(append() == NoteResult::NotWritten ? 0 : 3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  ASSERT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read_file(host.file("NOTE.3")), before);
-
-  append();  // and the next record lands whole after the earlier ones
   EXPECT_EQ(read_file(host.file("NOTE.3")).size(), 1430u);
 }
 
