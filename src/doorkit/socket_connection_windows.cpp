@@ -31,14 +31,15 @@ int wait_socket(SOCKET s, bool for_write, int timeout_ms) {
     const ULONGLONG spent = GetTickCount64() - start;
     const int left =
         timeout_ms > static_cast<int>(spent) ? timeout_ms - static_cast<int>(spent) : 0;
+    // No exception set: there urgent data shows up, which a telnet client's interrupt sends;
+    // a broken connection makes the socket readable (or writable) and the call then fails.
     fd_set set;
     FD_ZERO(&set);
     FD_SET(s, &set);
-    fd_set errors = set;
     timeval step{0, std::min(left, kStepMs) * 1000};
-    const int r = select(0, for_write ? nullptr : &set, for_write ? &set : nullptr, &errors, &step);
+    const int r = select(0, for_write ? nullptr : &set, for_write ? &set : nullptr, nullptr, &step);
     if (r < 0) return -1;
-    if (r > 0) return FD_ISSET(s, &errors) && !FD_ISSET(s, &set) ? -1 : 1;
+    if (r > 0) return 1;
     if (left == 0 || pending_signal_end() != SignalEnd::None) return 0;
   }
 }

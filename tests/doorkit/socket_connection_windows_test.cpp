@@ -100,6 +100,24 @@ TEST(SocketLine, CallerStillConnectedAfterAPlainCloseButNotAfterAHangUp) {
   }
 }
 
+// Urgent data (a telnet client sends its interrupt's Data Mark so) must not end the call.
+TEST(SocketLine, UrgentDataIsNoHangUp) {
+  LoopbackCall call;
+  auto line = open_socket_connection(handle_of(call.door()));
+  call.give_up_door();
+  // The urgent byte alone first, with no ordinary data to read beside it.
+  ASSERT_EQ(::send(call.caller(), "!", 1, MSG_OOB), 1);
+  Sleep(100);
+  std::string keys;
+  EXPECT_NE(line->receive(keys, 300), ReadStatus::HangUp);
+  send_all(call.caller(), "k");
+  for (int i = 0; i < 10 && keys.find('k') == std::string::npos; ++i) {
+    ASSERT_NE(line->receive(keys, 200), ReadStatus::HangUp) << i;
+  }
+  EXPECT_NE(keys.find('k'), std::string::npos);
+  EXPECT_TRUE(line->send("still here"));
+}
+
 TEST(SocketLine, CallerGoneIsAHangUpNotACrash) {
   LoopbackCall call;
   auto line = open_socket_connection(handle_of(call.door()));
