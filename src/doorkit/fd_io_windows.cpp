@@ -151,6 +151,12 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// A pipe's flags are not shared between programs on Windows, and anonymous pipes have no
+// non-blocking writes to switch on: there is no private descriptor to be had.
+int open_private_output(int) {
+  return -1;
+}
+
 ReadStatus read_some(int fd, std::string& bytes, int timeout_ms) {
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return ReadStatus::HangUp;

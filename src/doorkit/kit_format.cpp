@@ -179,7 +179,9 @@ void format_conversion(std::string& text, const Conversion& c, std::string_view 
       break;
     case 'c':
       if (c.length == 'l')
-        append_formatted(text, c.spec, va_arg(args, std::wint_t));
+        // wint_t is promoted through the ... (to int where it is narrower).
+        append_formatted(text, c.spec,
+                         static_cast<std::wint_t>(va_arg(args, decltype(+std::wint_t{}))));
       else
         append_formatted(text, c.spec, va_arg(args, int));
       break;

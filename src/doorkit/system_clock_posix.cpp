@@ -11,10 +11,14 @@ std::int64_t system_seconds() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+bool local_time(std::int64_t seconds, std::tm& out) {
+  const auto when = static_cast<std::time_t>(seconds);
+  return localtime_r(&when, &out) != nullptr;
+}
+
 int system_day_of_month() {
-  std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  local_time(system_seconds(), local);
   return local.tm_mday;
 }
 

@@ -10,10 +10,14 @@ std::int64_t system_seconds() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+bool local_time(std::int64_t seconds, std::tm& out) {
+  const auto when = static_cast<std::time_t>(seconds);
+  return localtime_s(&out, &when) == 0;
+}
+
 int system_day_of_month() {
-  const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (localtime_s(&local, &now) != 0) return 1;
+  if (!local_time(system_seconds(), local)) return 1;
   return local.tm_mday;
 }
 

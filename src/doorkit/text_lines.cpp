@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 
 namespace kram::doorkit {
 namespace {
@@ -80,7 +81,15 @@ std::string without_control_bytes(std::string_view text) {
 std::optional<std::string> read_small_file(const std::string& path, std::size_t limit) {
   // Non-blocking, so a FIFO in the file's place cannot hold the open; a regular file ignores it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    // Windows refuses to open a folder at all; the sysop is told it is a folder all the same.
+    const int error = errno;
+    std::error_code ignored;
+    const bool folder =
+        (error == EACCES || error == ENOENT) && std::filesystem::is_directory(path, ignored);
+    errno = folder ? EISDIR : error;
+    return std::nullopt;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     // errno tells the sysop why: a folder or a device where a file was expected.

@@ -9,6 +9,9 @@
 #include <ctime>
 #include <utility>
 
+#include "doorkit/append_open.h"
+#include "doorkit/system_clock.h"
+
 namespace kram::doorkit {
 namespace {
 
@@ -29,10 +32,9 @@ void append_visible(std::string& out, std::string_view text) {
 
 std::string format_log_line(std::int64_t when, int node, std::string_view caller,
                             std::string_view event) {
-  const auto seconds = static_cast<std::time_t>(when);
   std::tm local{};
   char stamp[32] = "0000-00-00 00:00:00";
-  if (localtime_r(&seconds, &local) != nullptr) {
+  if (local_time(when, local)) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   }
   std::string line = stamp;
@@ -61,11 +63,7 @@ VisitLog::~VisitLog() {
 int VisitLog::open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  int fd;
-  // Non-blocking only for the open itself: a FIFO with nobody reading must not hold the door.
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_append_only(path);
   if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,13 +1,12 @@
 #include "host/news.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
 #include "host/shared_file.h"
+#include "host/shared_open.h"
 #include "term/text_util.h"
 
 namespace kram {
@@ -35,8 +34,7 @@ namespace {
 // Whether the file's last byte is the Ctrl-Z that ends a text file for MS-DOS readers.
 bool ends_in_ctrl_z(SharedFile& file, std::int64_t length) {
   unsigned char last = 0;
-  return length > 0 && ::pread(file.fd(), &last, 1, static_cast<off_t>(length - 1)) == 1 &&
-         last == kCtrlZ;
+  return length > 0 && read_at(file.fd(), &last, 1, length - 1) == 1 && last == kCtrlZ;
 }
 
 }  // namespace

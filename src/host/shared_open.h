@@ -3,6 +3,8 @@
 // seeks them the same way everywhere; errors are errno values on every system.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kram {
@@ -29,5 +31,9 @@ int open_plain(const std::string& path, const StreamMode& m, int& fd);
 // any other is read-write and held by this open alone; created for append and truncate,
 // emptied (under the hold) for truncate. 0 with fd set, or the errno that ended the attempt.
 int try_shared_open(const std::string& path, const StreamMode& m, int operation, int& fd);
+
+// Reads up to size bytes at offset, as they stand (no text translation), leaving the file's
+// position where it was. The count read, or -1.
+long read_at(int fd, void* data, std::size_t size, std::int64_t offset);
 
 }  // namespace kram

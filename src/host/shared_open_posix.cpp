@@ -99,6 +99,14 @@ bool empty_plain_file(int fd) {
 
 }  // namespace
 
+long read_at(int fd, void* data, std::size_t size, std::int64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, data, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}
+
 int open_plain(const std::string& path, const StreamMode& m, int& fd) {
   // No hold is taken here, but a file that another program holds against what this open
   // does (any hold against a writer, a writer's against a reader) refuses it at once.

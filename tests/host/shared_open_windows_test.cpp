@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -117,24 +118,37 @@ TEST_F(SharedOpenWindows, HeldFilesAreWaitedForTwentySecondsAndNeverEmptiedMeanw
 
 TEST_F(SharedOpenWindows, PlainPathSharesReadingAndWritingAndRefusesAHeldFileAtOnce) {
   write_file(path(), "held");
-  for (int node : {0, 1}) {
-    on_node(node);
-    {
-      Holder holder(path(), 0);
-      CountingClock clock;
-      EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value()) << node;
-      EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value()) << node;
-      EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value()) << node;
-      EXPECT_EQ(clock.reads, 0u) << node;
-    }
-    EXPECT_EQ(read_file(path()), "held") << node;
-    // A holder that shares reading and writing, as the plain path itself does, keeps nobody out.
-    Holder sharing(path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
-    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
-    std::optional<SharedFile> second = shared_open(path(), "r+b", sharing_);
-    ASSERT_TRUE(first.has_value() && second.has_value()) << node;
-    EXPECT_TRUE(others_get_in(path())) << node;
+  on_node(0);
+  {
+    Holder holder(path(), 0);
+    CountingClock clock;
+    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
+    EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value());
+    EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(clock.reads, 0u);
   }
+  EXPECT_EQ(read_file(path()), "held");
+  // A holder that shares reading and writing, as the plain path itself does, keeps nobody out.
+  Holder sharing(path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
+  std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
+  std::optional<SharedFile> second = shared_open(path(), "r+b", sharing_);
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  EXPECT_TRUE(others_get_in(path()));
+}
+
+// Readers on the locked path share their hold, and keep out only writers.
+TEST_F(SharedOpenWindows, ReadersShareTheirHoldAndKeepOutWriters) {
+  write_file(path(), "data");
+  on_node(2);
+  std::optional<SharedFile> reader = shared_open(path(), "rt", sharing_);
+  ASSERT_TRUE(reader.has_value());
+  std::optional<SharedFile> another = shared_open(path(), "rb", sharing_);
+  EXPECT_TRUE(another.has_value());
+  CountingClock clock;
+  EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
+  EXPECT_EQ(errno, EAGAIN);
+  EXPECT_EQ(clock.reads, 21u);
 }
 
 TEST_F(SharedOpenWindows, ReadOnlyFileIsRefusedAccessAndWaitedFor) {

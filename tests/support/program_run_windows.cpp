@@ -79,11 +79,19 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   HANDLE child_out = nullptr;
   HANDLE child_err = nullptr;
   make_pipe(child_out, out_fd_, false);
-  make_pipe(child_err, err_fd_, false);
-  if (options.stdin_pipe) {
+  if (options.stderr_on_stdout) {
+    DuplicateHandle(GetCurrentProcess(), child_out, GetCurrentProcess(), &child_err, 0, TRUE,
+                    DUPLICATE_SAME_ACCESS);
+  } else {
+    make_pipe(child_err, err_fd_, false);
+  }
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  if (!options.stdin_file.empty()) {
+    child_in = CreateFileA(options.stdin_file.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  } else if (options.stdin_pipe) {
     make_pipe(child_in, in_fd_, true);
   } else {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     child_in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
   }
