@@ -25,10 +25,6 @@ namespace kram::testing {
 namespace {
 using namespace std::chrono_literals;
 
-const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
-const std::string kAnsiProbe = "\x1b[6n\r    \r";
-const std::string kRipProbe = "\r\x1b[!\r   \r";
-
 // The BBS's side of a telnet call: the door inherits the loopback connection's server end, and
 // the test reads and writes the client end as the caller's terminal.
 class TelnetCall {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/expect_text.h"
 #include "support/temp_dir.h"
 
 namespace kram::testing {
@@ -37,24 +38,16 @@ void CallerEnd::hang_up() {
 }
 
 bool CallerEnd::expect(std::string_view text, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    const std::size_t at = got_.find(text, matched_);
-    if (at != std::string::npos) {
-      matched_ = at + text.size();
-      return true;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0 || caller_ < 0) return false;
+  return expect_text(got_, matched_, text, timeout, [this](int left_ms) {
+    if (caller_ < 0) return false;
     pollfd p{caller_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    if (poll(&p, 1, left_ms) <= 0) return true;
     char buffer[4096];
     const ssize_t n = read(caller_, buffer, sizeof buffer);
     if (n <= 0) return false;
     got_.append(buffer, static_cast<std::size_t>(n));
-  }
+    return true;
+  });
 }
 
 std::string CallerEnd::rest(int ms) {
