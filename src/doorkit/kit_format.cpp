@@ -14,16 +14,16 @@ namespace {
 
 // One conversion, given its own argument type, formatted by the C library.
 template <typename T>
-void append_formatted(std::string& out, const std::string& format_spec, T value) {
+void append_formatted(std::string& out, const std::string& directive, T value) {
   char small[128];
-  const int n = std::snprintf(small, sizeof small, format_spec.c_str(), value);
+  const int n = std::snprintf(small, sizeof small, directive.c_str(), value);
   if (n < 0) return;
   if (static_cast<std::size_t>(n) < sizeof small) {
     out.append(small, static_cast<std::size_t>(n));
     return;
   }
   std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), format_spec.c_str(), value);
+  std::snprintf(big.data(), big.size(), directive.c_str(), value);
   big.resize(static_cast<std::size_t>(n));
   out += big;
 }
@@ -85,42 +85,42 @@ const char* take_colour(const char* p, char delimiter, std::string& text, Pieces
 
 // One conversion as the format writes it: %[flags][width][.precision][length]letter.
 struct Conversion {
-  std::string spec = "%";  // for the C library, stars replaced by the numbers they read
-  char length = 0;         // the length modifier; "hh" and "ll" kept as 'H' and 'q'
-  char letter = 0;         // 0: the format ended inside the conversion
+  std::string directive = "%";  // for the C library, stars replaced by the numbers they read
+  char length = 0;              // the length modifier; "hh" and "ll" kept as 'H' and 'q'
+  char letter = 0;              // 0: the format ended inside the conversion
 };
 
 // Digits, or a star that takes its number from the arguments.
-void parse_count(const char*& p, std::string& spec, va_list& args) {
+void parse_count(const char*& p, std::string& directive, va_list& args) {
   if (*p == '*') {
-    spec += std::to_string(va_arg(args, int));
+    directive += std::to_string(va_arg(args, int));
     ++p;
     return;
   }
-  while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+  while (std::isdigit(static_cast<unsigned char>(*p))) directive += *p++;
 }
 
 // Reads the conversion that starts after the '%' at p, leaving p past it.
 Conversion parse_conversion(const char*& p, va_list& args) {
   Conversion c;
-  while (*p && std::string_view("-+ #0").find(*p) != std::string_view::npos) c.spec += *p++;
-  parse_count(p, c.spec, args);
+  while (*p && std::string_view("-+ #0").find(*p) != std::string_view::npos) c.directive += *p++;
+  parse_count(p, c.directive, args);
   if (*p == '.') {
-    c.spec += *p++;
-    parse_count(p, c.spec, args);
+    c.directive += *p++;
+    parse_count(p, c.directive, args);
   }
   if ((p[0] == 'h' && p[1] == 'h') || (p[0] == 'l' && p[1] == 'l')) {
     c.length = p[0] == 'h' ? 'H' : 'q';
-    c.spec.append(p, p + 2);
+    c.directive.append(p, p + 2);
     p += 2;
   } else if (*p && std::string_view("hlLzjt").find(*p) != std::string_view::npos) {
     c.length = *p;
-    c.spec.push_back(*p++);
+    c.directive.push_back(*p++);
   }
   c.letter = *p;
   if (c.letter) {
     ++p;
-    c.spec.push_back(c.letter);
+    c.directive.push_back(c.letter);
   }
   return c;
 }
@@ -128,34 +128,34 @@ Conversion parse_conversion(const char*& p, va_list& args) {
 void format_signed(std::string& text, const Conversion& c, va_list& args) {
   switch (c.length) {
     case 'l':
-      return append_formatted(text, c.spec, va_arg(args, long));
+      return append_formatted(text, c.directive, va_arg(args, long));
     case 'q':
-      return append_formatted(text, c.spec, va_arg(args, long long));
+      return append_formatted(text, c.directive, va_arg(args, long long));
     case 'z':
-      return append_formatted(text, c.spec, va_arg(args, ssize_t));
+      return append_formatted(text, c.directive, va_arg(args, ssize_t));
     case 'j':
-      return append_formatted(text, c.spec, va_arg(args, std::intmax_t));
+      return append_formatted(text, c.directive, va_arg(args, std::intmax_t));
     case 't':
-      return append_formatted(text, c.spec, va_arg(args, std::ptrdiff_t));
+      return append_formatted(text, c.directive, va_arg(args, std::ptrdiff_t));
     default:
-      return append_formatted(text, c.spec, va_arg(args, int));
+      return append_formatted(text, c.directive, va_arg(args, int));
   }
 }
 
 void format_unsigned(std::string& text, const Conversion& c, va_list& args) {
   switch (c.length) {
     case 'l':
-      return append_formatted(text, c.spec, va_arg(args, unsigned long));
+      return append_formatted(text, c.directive, va_arg(args, unsigned long));
     case 'q':
-      return append_formatted(text, c.spec, va_arg(args, unsigned long long));
+      return append_formatted(text, c.directive, va_arg(args, unsigned long long));
     case 'z':
-      return append_formatted(text, c.spec, va_arg(args, std::size_t));
+      return append_formatted(text, c.directive, va_arg(args, std::size_t));
     case 'j':
-      return append_formatted(text, c.spec, va_arg(args, std::uintmax_t));
+      return append_formatted(text, c.directive, va_arg(args, std::uintmax_t));
     case 't':
-      return append_formatted(text, c.spec, va_arg(args, std::ptrdiff_t));
+      return append_formatted(text, c.directive, va_arg(args, std::ptrdiff_t));
     default:
-      return append_formatted(text, c.spec, va_arg(args, unsigned int));
+      return append_formatted(text, c.directive, va_arg(args, unsigned int));
   }
 }
 
@@ -180,21 +180,21 @@ void format_conversion(std::string& text, const Conversion& c, std::string_view 
     case 'c':
       if (c.length == 'l')
         // wint_t is promoted through the ... (to int where it is narrower).
-        append_formatted(text, c.spec,
+        append_formatted(text, c.directive,
                          static_cast<std::wint_t>(va_arg(args, decltype(+std::wint_t{}))));
       else
-        append_formatted(text, c.spec, va_arg(args, int));
+        append_formatted(text, c.directive, va_arg(args, int));
       break;
     case 's':
       if (c.length == 'l') {
-        append_formatted(text, c.spec, va_arg(args, const wchar_t*));
+        append_formatted(text, c.directive, va_arg(args, const wchar_t*));
       } else {
         const char* s = va_arg(args, const char*);
-        append_formatted(text, c.spec, s ? s : "(null)");
+        append_formatted(text, c.directive, s ? s : "(null)");
       }
       break;
     case 'p':
-      append_formatted(text, c.spec, va_arg(args, void*));
+      append_formatted(text, c.directive, va_arg(args, void*));
       break;
     case 'f':
     case 'F':
@@ -205,9 +205,9 @@ void format_conversion(std::string& text, const Conversion& c, std::string_view 
     case 'a':
     case 'A':
       if (c.length == 'L')
-        append_formatted(text, c.spec, va_arg(args, long double));
+        append_formatted(text, c.directive, va_arg(args, long double));
       else
-        append_formatted(text, c.spec, va_arg(args, double));
+        append_formatted(text, c.directive, va_arg(args, double));
       break;
     case 'n':
       // Writing a count through an argument pointer is not offered: the pointer is taken
