@@ -82,8 +82,15 @@ void kit_sysop_warning(std::string_view about, std::string_view text);
 void kit_start();
 void kit_detect_terminal(std::int16_t ignored);
 void kit_show(std::string_view text);
-// Checked as the C standard's printf, which the kit formats by, on every system.
-void kit_printf(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+// Checked as the C standard's printf, which the kit formats by, on every system: mingw's
+// compiler would check against the Windows runtime's own printf unless told gnu_printf, a
+// name clang does not know.
+#if defined(__MINGW32__) && !defined(__clang__)
+#define KRAM_PRINTF_CHECK __attribute__((format(gnu_printf, 1, 2)))
+#else
+#define KRAM_PRINTF_CHECK __attribute__((format(printf, 1, 2)))
+#endif
+void kit_printf(const char* format, ...) KRAM_PRINTF_CHECK;
 void kit_put_char(char c);
 void kit_repeat(char c, std::uint8_t count);
 void kit_set_colour(int foreground, int background);
