@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kNodes = 98;         // nodes 2 to 99
+constexpr int kNodes = 99;         // nodes 1 to 99, every line of a board
 constexpr int kLocalVisits = 10;   // for the CPU figure
 constexpr int kRoundsPerNode = 3;  // visits per node in the many-node run
 
@@ -389,13 +389,13 @@ int main(int argc, char** argv) {
   // Many nodes: 98 nodes at once against one host folder, each making visits one after the
   // other; each visit waits out the farewell's 2-second pause, which bounds the rate.
   Folders shared = make_folders();
-  for (int node = 2; node < 2 + kNodes; ++node) add_node(shared, node);
+  for (int node = 1; node < 1 + kNodes; ++node) add_node(shared, node);
   const auto started = std::chrono::steady_clock::now();
   bool nodes_ok = true;
   double node_cpu = 0;
   for (int round = 0; round < kRoundsPerNode; ++round) {
     std::vector<Visit> visits;
-    for (int node = 2; node < 2 + kNodes; ++node) {
+    for (int node = 1; node < 1 + kNodes; ++node) {
       visits.push_back(start_visit(shared, node, player_name(node)));
     }
     nodes_ok = run_visits(visits);
