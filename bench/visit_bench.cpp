@@ -1,6 +1,6 @@
 // A scripted visit (title, street, shop, one purchase, one sale, farewell) through the built
 // kram, as a caller makes it: the CPU time it costs, the bytes it sends against the fewest
-// bytes that would show the same screens, and how many visits 98 nodes get through together.
+// bytes that would show the same screens, and how many visits 99 nodes get through together.
 //
 //   visit_bench                 prints the figures with their goals
 //   visit_bench --record FILE   writes the byte stream of one local visit to FILE
@@ -386,7 +386,7 @@ int main(int argc, char** argv) {
   const double excess = fewest ? (static_cast<double>(sent) / fewest - 1.0) * 100.0 : 0.0;
   print_figure("bytes sent beyond the fewest", excess, "%", "<= 3 %", excess <= 3.0);
 
-  // Many nodes: 98 nodes at once against one host folder, each making visits one after the
+  // Many nodes: 99 nodes at once against one host folder, each making visits one after the
   // other; each visit waits out the farewell's 2-second pause, which bounds the rate.
   Folders shared = make_folders();
   for (int node = 1; node < 1 + kNodes; ++node) add_node(shared, node);
@@ -408,7 +408,7 @@ int main(int argc, char** argv) {
   const int total = kNodes * kRoundsPerNode;
   if (!nodes_ok) std::printf("  (a node's visit did not run through; figures are partial)\n");
   std::printf("  %-44s %10.1f visits/s (%d visits in %.1f s; each waits out 2 s of farewell)\n",
-              "visits per second, 98 nodes sharing the files", total / wall, total, wall);
-  std::printf("  %-44s %10.3f ms\n", "CPU time per visit on 98 nodes", node_cpu / total);
+              "visits per second, 99 nodes sharing the files", total / wall, total, wall);
+  std::printf("  %-44s %10.3f ms\n", "CPU time per visit on 99 nodes", node_cpu / total);
   return locals_ok && nodes_ok ? 0 : 1;
 }
