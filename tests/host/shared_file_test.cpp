@@ -1,20 +1,16 @@
 #include "host/shared_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
+#include "host/shared_open_fixture.h"
 #include "support/captured_kit.h"
 #include "support/lock_holder.h"
 #include "support/temp_dir.h"
@@ -25,60 +21,12 @@ namespace {
 
 using testing::CapturedKit;
 using testing::file_exists;
+using testing::held_against_others;
+using testing::Hold;
 using testing::LockHolder;
 using testing::read_file;
-using testing::TempDir;
 using testing::TestClock;
 using testing::write_file;
-
-// Whether a process other than this one is refused the whole-file lock right now.
-bool held_against_others(const std::string& path) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = open(path.c_str(), O_RDWR);
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fd < 0) _exit(2);
-    _exit(fcntl(fd, F_SETLK, &whole) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
-
-// The test clock with its calendar seconds from a list (the last one repeats) or counting up
-// one per reading, and a count of the kit's millisecond readings, which every kit_tick makes.
-class CountingClock {
- public:
-  explicit CountingClock(std::vector<std::int64_t> seconds = {}) : seconds_(std::move(seconds)) {
-    clock_.source().seconds = [this] {
-      const std::size_t i = seconds_reads++;
-      if (seconds_.empty()) return 1000 + static_cast<std::int64_t>(i);
-      if (on_read) on_read(i);
-      return seconds_[i < seconds_.size() ? i : seconds_.size() - 1];
-    };
-    clock_.source().monotonic_ms = [this] {
-      ++monotonic_reads;
-      return clock_.now_ms();
-    };
-  }
-  std::size_t seconds_reads = 0;
-  std::size_t monotonic_reads = 0;
-  std::function<void(std::size_t)> on_read;
-
- private:
-  std::vector<std::int64_t> seconds_;
-  TestClock clock_;
-};
-
-class SharedOpen : public ::testing::Test {
- protected:
-  void on_node(int node) { sharing_ = sharing_for_node(node); }
-  Sharing sharing_ = Sharing::Plain;
-  std::string path(std::string_view name = "FILE") const { return dir_.file(name); }
-  TempDir dir_;
-};
 
 TEST_F(SharedOpen, SecondProcessHoldingTwoSecondsDelaysTheOpen) {
   write_file(path(), "data");
@@ -111,6 +59,7 @@ TEST_F(SharedOpen, SecondProcessHoldingPastTheLimitGivesNoneAfter19To20Seconds) 
   EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
   EXPECT_GE(clock.paused_ms(), 19000);
   EXPECT_LE(clock.paused_ms(), 20500);
+  holder.release();  // a file held on Windows cannot be read meanwhile
   EXPECT_EQ(read_file(path()), "data");
 }
 
@@ -131,9 +80,9 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
     EXPECT_EQ(clock.seconds_reads, 21u);
     EXPECT_EQ(clock.monotonic_reads, 0u);
     EXPECT_FALSE(kit_started());
-    EXPECT_EQ(read_file(path()), "data");  // a waiting truncate empties nothing
   }
   holder.release();
+  EXPECT_EQ(read_file(path()), "data");  // a waiting truncate empties nothing
   {
     // The hold is the open's own: a second open in this same process is refused as well.
     std::optional<SharedFile> first = shared_open(path(), "r+b", sharing_);
@@ -204,16 +153,16 @@ TEST_F(SharedOpen, NodeZeroOpensPlainlyWithoutWaitingOrTicking) {
     EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
     EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
     EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value());
-    EXPECT_EQ(read_file(path()), "held");
     EXPECT_FALSE(shared_open(path("MISSING"), "rt", sharing_).has_value());
     EXPECT_FALSE(shared_open(path("MISSING"), "r+b", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 0u);
     EXPECT_EQ(clock.monotonic_reads, 0u);
   }
   holder.release();
+  EXPECT_EQ(read_file(path()), "held");
   {
     // Another node reading keeps out a plain writer, not a plain reader.
-    LockHolder reader(path(), 60, F_RDLCK);
+    LockHolder reader(path(), 60, Hold::Reader);
     on_node(0);
     CountingClock clock;
     EXPECT_TRUE(shared_open(path(), "rt", sharing_).has_value());
@@ -243,12 +192,12 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
   CapturedKit kit;
   kit.stay_connected();
   struct Case {
-    short held;        // the other node's lock
+    Hold held;         // the other node's hold
     const char* mode;  // this node's open
     bool waits;
   } cases[] = {
-      {F_RDLCK, "rt", false}, {F_RDLCK, "r+b", true}, {F_RDLCK, "a+t", true},
-      {F_WRLCK, "rt", true},  {F_WRLCK, "r+b", true}, {F_WRLCK, "a+t", true},
+      {Hold::Reader, "rt", false}, {Hold::Reader, "r+b", true}, {Hold::Reader, "a+t", true},
+      {Hold::Writer, "rt", true},  {Hold::Writer, "r+b", true}, {Hold::Writer, "a+t", true},
   };
   for (int node : {1, 2, 99}) {
     on_node(node);
@@ -256,7 +205,8 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
       LockHolder holder(path(), 60, c.held);
       CountingClock clock;
       std::optional<SharedFile> file = shared_open(path(), c.mode, sharing_);
-      EXPECT_EQ(file.has_value(), !c.waits) << node << " " << c.mode << " " << c.held;
+      EXPECT_EQ(file.has_value(), !c.waits)
+          << node << " " << c.mode << " " << static_cast<int>(c.held);
       EXPECT_EQ(clock.seconds_reads, c.waits ? 21u : 1u) << node << " " << c.mode;
       if (c.waits) {
         EXPECT_EQ(errno, EAGAIN) << node << " " << c.mode;
@@ -273,38 +223,6 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
     EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value()) << node;
     EXPECT_EQ(clock.seconds_reads, 21u);
   }
-}
-
-TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
-  // Root may write any file, so the attempt runs in a child without root's rights.
-  write_file(path(), "read only");
-  chmod(path().c_str(), 0444);
-  chmod(dir_.path().c_str(), 0755);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-    on_node(2);
-    int failures = 0;
-    {
-      CountingClock clock;
-      if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 1;
-      if (clock.seconds_reads != 1u) failures |= 2;
-    }
-    {
-      CountingClock clock;
-      if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 16;
-      if (clock.seconds_reads != 21u) failures |= 32;
-    }
-    on_node(0);
-    if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 4;  // reading is allowed
-    if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 8;  // once, no wait
-    _exit(failures);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
 }
 
 TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
@@ -437,82 +355,6 @@ TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
   char byte;
   EXPECT_EQ(writing->read(&byte, 1), 0u);
   EXPECT_EQ(read_file(path()), "abX");
-}
-
-TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {
-  CapturedKit kit;
-  kit.stay_connected();
-  write_file(path("TARGET"), "the sysop's own file");
-  ASSERT_EQ(mkfifo(path("FIFO").c_str(), 0666), 0);
-  ASSERT_EQ(mkdir(path("DIR").c_str(), 0755), 0);
-  ASSERT_EQ(symlink(path("TARGET").c_str(), path("LINK").c_str()), 0);
-  ASSERT_EQ(symlink(path("NOWHERE").c_str(), path("DANGLING").c_str()), 0);
-  ASSERT_EQ(symlink(path("FIFO").c_str(), path("FIFOLINK").c_str()), 0);
-  using Open = std::optional<SharedFile> (*)(const std::string&, std::string_view, Sharing);
-  struct Case {
-    const char* name;
-    Open open;
-    const char* mode;
-    int error;  // 0: opens
-  } cases[] = {
-      {"FIFO", shared_open, "rt", kNotRegularFile},
-      {"FIFO", shared_open, "a+t", kNotRegularFile},
-      {"FIFO", shared_open_append, "ab", kNotRegularFile},
-      {"FIFO", shared_open_truncate, "wb", kNotRegularFile},
-      {"FIFOLINK", shared_open, "rt", kNotRegularFile},
-      {"DIR", shared_open, "rt", EISDIR},
-      {"DIR", shared_open, "r+b", EISDIR},
-      {"/dev/null", shared_open, "rt", kNotRegularFile},
-      {"/dev/zero", shared_open, "r+b", kNotRegularFile},
-      {"/dev/full", shared_open_append, "ab", kNotRegularFile},
-      {"LINK", shared_open, "rt", 0},  // a file only read may be a link (a shared config)
-      {"LINK", shared_open, "r+b", ELOOP},
-      {"LINK", shared_open, "a+t", ELOOP},
-      {"LINK", shared_open_append, "ab", ELOOP},
-      {"LINK", shared_open_truncate, "wb", ELOOP},
-      {"DANGLING", shared_open_append, "ab", ELOOP},
-      {"DANGLING", shared_open_truncate, "wb", ELOOP},
-  };
-  for (int node : {0, 2}) {
-    on_node(node);
-    for (const Case& c : cases) {
-      const std::string where = c.name[0] == '/' ? std::string(c.name) : path(c.name);
-      CountingClock clock;
-      errno = 0;
-      std::optional<SharedFile> file = c.open(where, c.mode, sharing_);
-      EXPECT_EQ(file.has_value(), c.error == 0) << node << " " << c.name << " " << c.mode;
-      if (c.error != 0) {
-        EXPECT_EQ(errno, c.error) << node << " " << c.name << " " << c.mode;
-      }
-      EXPECT_LE(clock.seconds_reads, 1u) << node << " " << c.name << " " << c.mode;
-    }
-    EXPECT_EQ(read_file(path("TARGET")), "the sysop's own file");
-    EXPECT_FALSE(file_exists(path("NOWHERE")));
-  }
-  EXPECT_EQ(shared_open_reason(kNotRegularFile), "Not a regular file");
-  EXPECT_EQ(shared_open_reason(ELOOP), "Is a symbolic link");
-  EXPECT_EQ(shared_open_reason(ENOENT), "No such file or directory");
-}
-
-TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {
-  on_node(0);
-  // A file size limit of 5 bytes cuts "ab\r\ncd\r\nef" after "ab\r\nc": four of the caller's
-  // characters reached the file whole.
-  std::optional<SharedFile> file = shared_open_truncate(path(), "wt", sharing_);
-  ASSERT_TRUE(file.has_value());
-  rlimit old_limit{};
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 5;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::size_t written = file->write("ab\ncd\nef");
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, SIG_DFL);
-  EXPECT_EQ(written, 4u);
-  EXPECT_TRUE(file->truncate(0));
-  shared_close(std::move(*file));
-  EXPECT_EQ(read_file(path()), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/lock_holder.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,11 +9,17 @@
 
 namespace kram::testing {
 
-LockHolder::LockHolder(const std::string& path, int hold_seconds, short type) {
+struct LockHolder::Process {
+  pid_t pid = -1;
+};
+
+LockHolder::LockHolder(const std::string& path, int hold_seconds, Hold hold)
+    : process_(std::make_unique<Process>()) {
+  const short type = hold == Hold::Reader ? F_RDLCK : F_WRLCK;
   int ready[2];
   if (pipe(ready) != 0) ADD_FAILURE() << "pipe";
-  pid_ = fork();
-  if (pid_ == 0) {
+  process_->pid = fork();
+  if (process_->pid == 0) {
     close(ready[0]);
     const int fd = open(path.c_str(), type == F_RDLCK ? O_RDONLY : O_RDWR);
     struct flock whole {};
@@ -35,10 +42,25 @@ LockHolder::~LockHolder() {
 }
 
 void LockHolder::release() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  if (process_->pid <= 0) return;
+  kill(process_->pid, SIGKILL);
+  waitpid(process_->pid, nullptr, 0);
+  process_->pid = -1;
+}
+
+bool held_against_others(const std::string& path) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(path.c_str(), O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd < 0) _exit(2);
+    _exit(fcntl(fd, F_SETLK, &whole) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
 }  // namespace kram::testing

@@ -1,0 +1,138 @@
+// The shared opens where only POSIX can stage the case: a child without root's rights, FIFOs,
+// devices and symbolic links in the host folder, a write cut short by a file size limit.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "host/shared_file.h"
+#include "host/shared_open_fixture.h"
+#include "support/captured_kit.h"
+#include "support/temp_dir.h"
+
+namespace kram {
+namespace {
+
+using testing::CapturedKit;
+using testing::file_exists;
+using testing::read_file;
+using testing::write_file;
+
+TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
+  // Root may write any file, so the attempt runs in a child without root's rights.
+  write_file(path(), "read only");
+  chmod(path().c_str(), 0444);
+  chmod(dir_.path().c_str(), 0755);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    on_node(2);
+    int failures = 0;
+    {
+      CountingClock clock;
+      if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 1;
+      if (clock.seconds_reads != 1u) failures |= 2;
+    }
+    {
+      CountingClock clock;
+      if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 16;
+      if (clock.seconds_reads != 21u) failures |= 32;
+    }
+    on_node(0);
+    if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 4;  // reading is allowed
+    if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 8;  // once, no wait
+    _exit(failures);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+}
+
+TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {
+  CapturedKit kit;
+  kit.stay_connected();
+  write_file(path("TARGET"), "the sysop's own file");
+  ASSERT_EQ(mkfifo(path("FIFO").c_str(), 0666), 0);
+  ASSERT_EQ(mkdir(path("DIR").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(path("TARGET").c_str(), path("LINK").c_str()), 0);
+  ASSERT_EQ(symlink(path("NOWHERE").c_str(), path("DANGLING").c_str()), 0);
+  ASSERT_EQ(symlink(path("FIFO").c_str(), path("FIFOLINK").c_str()), 0);
+  using Open = std::optional<SharedFile> (*)(const std::string&, std::string_view, Sharing);
+  struct Case {
+    const char* name;
+    Open open;
+    const char* mode;
+    int error;  // 0: opens
+  } cases[] = {
+      {"FIFO", shared_open, "rt", kNotRegularFile},
+      {"FIFO", shared_open, "a+t", kNotRegularFile},
+      {"FIFO", shared_open_append, "ab", kNotRegularFile},
+      {"FIFO", shared_open_truncate, "wb", kNotRegularFile},
+      {"FIFOLINK", shared_open, "rt", kNotRegularFile},
+      {"DIR", shared_open, "rt", EISDIR},
+      {"DIR", shared_open, "r+b", EISDIR},
+      {"/dev/null", shared_open, "rt", kNotRegularFile},
+      {"/dev/zero", shared_open, "r+b", kNotRegularFile},
+      {"/dev/full", shared_open_append, "ab", kNotRegularFile},
+      {"LINK", shared_open, "rt", 0},  // a file only read may be a link (a shared config)
+      {"LINK", shared_open, "r+b", ELOOP},
+      {"LINK", shared_open, "a+t", ELOOP},
+      {"LINK", shared_open_append, "ab", ELOOP},
+      {"LINK", shared_open_truncate, "wb", ELOOP},
+      {"DANGLING", shared_open_append, "ab", ELOOP},
+      {"DANGLING", shared_open_truncate, "wb", ELOOP},
+  };
+  for (int node : {0, 2}) {
+    on_node(node);
+    for (const Case& c : cases) {
+      const std::string where = c.name[0] == '/' ? std::string(c.name) : path(c.name);
+      CountingClock clock;
+      errno = 0;
+      std::optional<SharedFile> file = c.open(where, c.mode, sharing_);
+      EXPECT_EQ(file.has_value(), c.error == 0) << node << " " << c.name << " " << c.mode;
+      if (c.error != 0) {
+        EXPECT_EQ(errno, c.error) << node << " " << c.name << " " << c.mode;
+      }
+      EXPECT_LE(clock.seconds_reads, 1u) << node << " " << c.name << " " << c.mode;
+    }
+    EXPECT_EQ(read_file(path("TARGET")), "the sysop's own file");
+    EXPECT_FALSE(file_exists(path("NOWHERE")));
+  }
+  EXPECT_EQ(shared_open_reason(kNotRegularFile), "Not a regular file");
+  EXPECT_EQ(shared_open_reason(ELOOP), "Is a symbolic link");
+  EXPECT_EQ(shared_open_reason(ENOENT), "No such file or directory");
+}
+
+TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {
+  on_node(0);
+  // A file size limit of 5 bytes cuts "ab\r\ncd\r\nef" after "ab\r\nc": four of the caller's
+  // characters reached the file whole.
+  std::optional<SharedFile> file = shared_open_truncate(path(), "wt", sharing_);
+  ASSERT_TRUE(file.has_value());
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 5;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::size_t written = file->write("ab\ncd\nef");
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(written, 4u);
+  EXPECT_TRUE(file->truncate(0));
+  shared_close(std::move(*file));
+  EXPECT_EQ(read_file(path()), "");
+}
+
+}  // namespace
+}  // namespace kram
