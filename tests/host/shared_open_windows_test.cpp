@@ -151,7 +151,7 @@ TEST_F(SharedOpenWindows, ReadersShareTheirHoldAndKeepOutWriters) {
   EXPECT_EQ(clock.reads, 21u);
 }
 
-TEST_F(SharedOpenWindows, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
+TEST_F(SharedOpenWindows, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
   write_file(path(), "read only");
   ASSERT_TRUE(SetFileAttributesA(path().c_str(), FILE_ATTRIBUTE_READONLY));
   if (others_get_in(path())) {
@@ -160,8 +160,14 @@ TEST_F(SharedOpenWindows, ReadOnlyFileIsRefusedAccessAndWaitedFor) {
   }
   on_node(2);
   {
+    // A reader's hold asks for reading alone, which a read-only file grants.
     CountingClock clock;
-    EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
+    EXPECT_TRUE(shared_open(path(), "rt", sharing_).has_value());
+    EXPECT_EQ(clock.reads, 1u);
+  }
+  {
+    CountingClock clock;
+    EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
     EXPECT_EQ(clock.reads, 21u);
   }
   on_node(0);
