@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kram::doorkit {
 
@@ -10,6 +11,9 @@ namespace kram::doorkit {
 char path_separator();
 // Whether the system takes c as a separator ('/'; '\' and '/' on Windows).
 bool is_path_separator(char c);
+// Whether path names a file without the working folder: "/..." ; on Windows "C:\...", "\..."
+// or a "\\server\share" path.
+bool is_absolute_path(std::string_view path);
 // The full path of the running program's file; empty when the system cannot tell.
 std::string executable_path();
 

@@ -12,6 +12,10 @@ bool is_path_separator(char c) {
   return c == '/';
 }
 
+bool is_absolute_path(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
+
 std::string executable_path() {
   char buffer[4096];
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

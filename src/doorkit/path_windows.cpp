@@ -14,6 +14,13 @@ bool is_path_separator(char c) {
   return c == '\\' || c == '/';
 }
 
+bool is_absolute_path(std::string_view path) {
+  if (!path.empty() && is_path_separator(path.front())) return true;  // the drive's root, UNC
+  const bool drive = path.size() >= 3 &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive && path[1] == ':' && is_path_separator(path[2]);
+}
+
 std::string executable_path() {
   std::vector<char> buffer(MAX_PATH);
   for (;;) {

@@ -1,5 +1,7 @@
 #include "doorkit/sysop_channel.h"
 
+#include "doorkit/path.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,11 +101,11 @@ std::string_view exit_reason(int code) {
 }
 
 std::string full_path(std::string_view path) {
-  if (!path.empty() && path.front() == '/') return std::string(path);
+  if (is_absolute_path(path)) return std::string(path);
   char buffer[4096];
   std::string base = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
-  if (base.empty() || base.back() != '/') base += '/';
-  while (path.substr(0, 2) == "./") path.remove_prefix(2);
+  if (base.empty() || !is_path_separator(base.back())) base += path_separator();
+  while (path.size() >= 2 && path[0] == '.' && is_path_separator(path[1])) path.remove_prefix(2);
   if (path == ".") path = {};
   return base + std::string(path);
 }
