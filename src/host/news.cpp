@@ -45,8 +45,7 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
   auto file = shared_open(path, "a+t", files.sharing());
   if (!file) {
     const int error = errno;
-    std::string problem = doorkit::file_problem("open the news file", doorkit::full_path(path),
-                                                shared_open_reason(error));
+    std::string problem = failed_open_problem("open the news file", path, error);
     // The locking nodes never make the file; the host game does, and an empty one will do.
     if (error == ENOENT && files.sharing() == Sharing::Locked) {
       problem += "; the host game creates it (an empty file will do)";

@@ -6,7 +6,6 @@
 #include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
 #include "host/le16.h"
-#include "host/open_failure.h"
 #include "host/shared_file.h"
 
 namespace kram {
@@ -67,10 +66,8 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
 
   auto file = shared_open_append(path, "ab", files.sharing());
   if (!file) {
-    const std::string reason = failed_open_reason();
-    kit_sysop_warning(
-        path, doorkit::file_problem("open the note file", doorkit::full_path(path), reason) +
-                  "; the trade is not reported to the host game");
+    kit_sysop_warning(path, failed_open_problem("open the note file", path, errno) +
+                                "; the trade is not reported to the host game");
     kit_printf("Can't open file: %s.", path.c_str());
     return NoteResult::NotOpened;
   }

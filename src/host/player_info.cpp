@@ -7,7 +7,6 @@
 
 #include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
-#include "host/open_failure.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
 
@@ -76,9 +75,7 @@ std::optional<std::string> info_line(const HostFiles& files, int line) {
   const std::string path = files.info_path();
   std::optional<SharedFile> file = shared_open(path, "rt", files.sharing());
   if (!file) {
-    const std::string reason = failed_open_reason();
-    kit_sysop_warning(path, doorkit::file_problem("read the player information file",
-                                                  doorkit::full_path(path), reason) +
+    kit_sysop_warning(path, failed_open_problem("read the player information file", path, errno) +
                                 "; the visit goes on with fallback values");
     return std::nullopt;
   }

@@ -249,6 +249,10 @@ std::string shared_open_reason(int error) {
   return doorkit::system_reason(error);
 }
 
+std::string failed_open_problem(std::string_view what, const std::string& path, int error) {
+  return doorkit::file_problem(what, doorkit::full_path(path), shared_open_reason(error));
+}
+
 std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode,
                                       Sharing sharing) {
   return open_shared_file(path, mode, kOpenPlain, sharing);

@@ -95,5 +95,8 @@ void shared_close(SharedFile&& file);
 // The reason of a failed open (its errno) in words: "Not a regular file", "Is a symbolic
 // link", or the system's text.
 std::string shared_open_reason(int error);
+// The sysop's line for a failed open of path: "cannot <what> <full path>: <reason>", the
+// reason from error (pass errno right after the open).
+std::string failed_open_problem(std::string_view what, const std::string& path, int error);
 
 }  // namespace kram

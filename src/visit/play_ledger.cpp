@@ -10,7 +10,6 @@
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
 #include "doorkit/sysop_channel.h"
-#include "host/open_failure.h"
 #include "host/shared_file.h"
 
 namespace kram {
@@ -85,17 +84,16 @@ LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
   const LedgerRecord current = make_ledger_record(caller_name, doorkit::clock_day_of_month(), 1);
   std::optional<SharedFile> file = hold_ledger(ledger_path, sharing);
   if (!file) {
-    const std::string reason = failed_open_reason();
+    const int error = errno;
     // A ledger held by another node beyond the wait is left alone: emptying it once that
     // node lets go would hand every player of the day their visits back. The visit goes on
     // uncounted. Only a ledger that is not there is made afresh.
     if (file_missing(ledger_path)) {
       restart_ledger(ledger_path, sharing, current);
     } else {
-      kit_sysop_warning(
-          ledger_path,
-          doorkit::file_problem("hold the play ledger", doorkit::full_path(ledger_path), reason) +
-              "; the visit is not counted");
+      kit_sysop_warning(ledger_path,
+                        failed_open_problem("hold the play ledger", ledger_path, error) +
+                            "; the visit is not counted");
     }
     return LedgerVerdict::Allowed;
   }

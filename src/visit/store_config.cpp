@@ -1,11 +1,8 @@
 #include "visit/store_config.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "doorkit/sysop_channel.h"
-#include "host/open_failure.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
 
@@ -60,25 +57,22 @@ std::optional<StoreConfig> parse_store_config(std::string_view content) {
 std::optional<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing,
                                              std::string* problem) {
   const std::string path = program_dir + "KRAM.CFG";
-  const auto unreadable = [&](const std::string& reason) -> std::optional<StoreConfig> {
+  const auto unreadable = [&](std::string_view reason) -> std::optional<StoreConfig> {
     if (problem) {
       *problem =
           doorkit::file_problem("read the store configuration", doorkit::full_path(path), reason);
     }
     return std::nullopt;
   };
+  // A folder or any other file that is not a regular one is refused by the open itself.
   std::optional<SharedFile> file = shared_open(path, "rt", sharing);
-  if (!file) return unreadable(failed_open_reason());
+  if (!file) return unreadable(shared_open_reason(errno));
   // The text stream's content as far as three lines can reach; the rest is never looked at.
   std::string content(kLinesRead * (kLineRoom - 1), '\0');
   content.resize(file->read(content.data(), content.size()));
   shared_close(std::move(*file));
   const std::optional<StoreConfig> config = parse_store_config(content);
-  if (!config) {
-    struct stat st {};
-    const bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    return unreadable(folder ? doorkit::system_reason(EISDIR) : "it holds nothing");
-  }
+  if (!config) return unreadable("it holds nothing");
   return config;
 }
 
