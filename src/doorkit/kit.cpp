@@ -81,6 +81,9 @@ void kit_set_log_node(int node) {
 void kit_log_event(std::string_view text) {
   doorkit::kit_sysop().event(text);
 }
+void kit_log_end(int code, std::string_view reason) {
+  doorkit::kit_sysop().end_event(code, reason.empty() ? doorkit::exit_reason(code) : reason);
+}
 void kit_sysop_error(std::string_view text) {
   doorkit::kit_sysop().error(text);
 }

@@ -75,6 +75,8 @@ const std::string& kit_caller_name();
 void kit_open_log(std::string_view path);  // empty: no log
 void kit_set_log_node(int node);
 void kit_log_event(std::string_view text);
+// The end line of a visit that ends before the kit does; empty reason: the exit code's own.
+void kit_log_end(int code, std::string_view reason = {});
 void kit_sysop_error(std::string_view text);
 void kit_sysop_warning(std::string_view about, std::string_view text);
 

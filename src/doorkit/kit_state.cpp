@@ -419,8 +419,7 @@ void adjust_time_limit(int delta_minutes) {
 
 void end_program(int code, bool hang_up) {
   flush_output();
-  g_kit.sysop.event("end: " + std::string(exit_reason(code)) + ", exit code " +
-                    std::to_string(code));
+  g_kit.sysop.end_event(code, exit_reason(code));
   if (g_kit.exit_hook) g_kit.exit_hook(code);
   local_screen_close();
   if (g_kit.line) g_kit.line->close_line(hang_up);

@@ -66,6 +66,10 @@ void SysopChannel::event(std::string_view text) {
   }
 }
 
+void SysopChannel::end_event(int code, std::string_view reason) {
+  event("end: " + std::string(reason) + ", exit code " + std::to_string(code));
+}
+
 void SysopChannel::error(std::string_view text) {
   to_stderr(text);
   event("error: " + std::string(text));

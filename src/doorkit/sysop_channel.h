@@ -27,6 +27,8 @@ class SysopChannel {
   void set_caller_fds(int in_fd, int out_fd);
 
   void event(std::string_view text);
+  // "end: <reason>, exit code <code>"
+  void end_event(int code, std::string_view reason);
   void error(std::string_view text);
   // about: the file the warning concerns; only the first warning for it is given.
   void warning(std::string_view about, std::string_view text);

@@ -7,9 +7,9 @@
 
 #include "doorkit/clock.h"
 #include "doorkit/kit.h"
+#include "doorkit/local_console.h"
 #include "doorkit/sysop_channel.h"
 #include "host/host_files.h"
-#include "doorkit/local_console.h"
 #include "host/player_info.h"
 #include "host/trade_report.h"
 #include "shop/catalogue.h"
@@ -40,8 +40,8 @@ void console_error() {
 }
 
 // The ends before the kit starts leave their line in the log as the kit's own ends do.
-int end_before_kit(int code, std::string_view reason) {
-  kit_log_event("end: " + std::string(reason) + ", exit code " + std::to_string(code));
+int end_before_kit(int code, std::string_view reason = {}) {
+  kit_log_end(code, reason);
   return code;
 }
 
@@ -93,7 +93,7 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   if (!config) {
     kit_sysop_error(problem);
     console_error();
-    return {std::nullopt, end_before_kit(1, doorkit::exit_reason(1))};
+    return {std::nullopt, end_before_kit(1)};
   }
   if (config->plays_per_day > 4) config->plays_per_day = 1;
   setup.config = *config;
