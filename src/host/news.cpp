@@ -14,7 +14,6 @@ namespace {
 // The line is built in 500 characters of storage, as the host's readers expect no more.
 constexpr std::size_t kNewsLineStorage = 500;
 constexpr std::size_t kVersionSuffixLength = 7;
-constexpr unsigned char kCtrlZ = 0x1A;
 }  // namespace
 
 std::string shop_name(std::string_view program_title) {

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::int64_t kWaitLimitSeconds = 20;
 constexpr std::size_t kReadAhead = 4096;
-constexpr unsigned char kCtrlZ = 0x1A;
 
 StreamMode parse_mode(std::string_view mode) {
   StreamMode m;

@@ -35,6 +35,9 @@
 
 namespace kram {
 
+// The byte that ends a text file for MS-DOS readers.
+inline constexpr unsigned char kCtrlZ = 0x1A;
+
 // The errno of an open refused because the path is not a regular file.
 inline constexpr int kNotRegularFile = ENODEV;
 
