@@ -52,16 +52,15 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
     kit_sysop_warning(path, problem + "; no news is posted");
     return;
   }
-  std::int64_t length = file->size();
+  const std::int64_t length = file->size();
   // A host that reads the file as text stops at a final Ctrl-Z: the item goes in its place,
   // as the MS-DOS runtime's appending text mode does. A Ctrl-Z elsewhere is the host's own.
   const bool ctrl_z = ends_in_ctrl_z(*file, length);
-  if (ctrl_z && file->truncate(length - 1)) --length;
-  // Seeking to the end instead of reading the file through keeps a post as cheap on a long
+  // Writing at the end instead of reading the file through keeps a post as cheap on a long
   // news file as on a new one. One write, taken back when it does not land whole: a torn
   // line would have the next item glued onto it, a lone line would miss its rule.
-  const bool whole = length >= 0 && file->seek(0, SEEK_END) && file->write(item) == item.size();
-  if (!whole && length >= 0 && file->truncate(length) && ctrl_z) {
+  const bool whole = length >= 0 && file->write_whole_from(ctrl_z ? length - 1 : length, item);
+  if (!whole && ctrl_z && file->size() == length - 1) {
     file->seek(0, SEEK_END);
     file->write(std::string_view("\x1A", 1));
   }

@@ -76,13 +76,10 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
   // writer's crash left, and a write that does not land whole is taken back.
   const std::int64_t length = file->size();
   const std::int64_t boundary = length - length % static_cast<std::int64_t>(kNoteRecordSize);
-  bool whole = length >= 0 && (boundary == length || file->truncate(boundary));
-  if (whole) {
-    const std::size_t written =
-        file->write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    whole = written == bytes.size();
-    if (!whole) file->truncate(boundary);
-  }
+  const bool whole =
+      length >= 0 &&
+      file->write_whole_from(
+          boundary, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   shared_close(std::move(*file));
   return whole ? NoteResult::Written : NoteResult::NotWritten;
 }

@@ -203,6 +203,14 @@ bool SharedFile::truncate(std::int64_t length) {
   return true;
 }
 
+bool SharedFile::write_whole_from(std::int64_t from, std::string_view bytes) {
+  const std::int64_t length = size();
+  if (from < 0 || length < 0 || (length != from && !truncate(from))) return false;
+  if (seek(0, SEEK_END) && write(bytes) == bytes.size()) return true;
+  truncate(from);
+  return false;
+}
+
 std::optional<SharedFile> open_shared_file(const std::string& path, std::string_view mode,
                                            int operation, Sharing sharing) {
   const StreamMode m = parse_mode(mode);

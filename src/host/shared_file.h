@@ -66,6 +66,10 @@ class SharedFile {
   std::int64_t size();
   // Cuts the file to length bytes.
   bool truncate(std::int64_t length);
+  // Cuts the file to from bytes and writes bytes after them, all of them or none: a write
+  // that does not land whole is cut back to from. The host reads records and items whole, so
+  // half of one would misplace everything after it.
+  bool write_whole_from(std::int64_t from, std::string_view bytes);
   int fd() const { return fd_; }
 
  private:
