@@ -72,8 +72,7 @@ std::string without_control_bytes(std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
   for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b != 0x7f) kept.push_back(c);
+    if (!is_control_byte(c)) kept.push_back(c);
   }
   return kept;
 }

@@ -22,8 +22,13 @@ std::string_view trim_blanks(std::string_view bytes);
 char fold_case(char c);
 std::string fold_case(std::string_view text);
 
-// text without its control bytes (0x00 to 0x1F and 0x7F): text from another program's files
-// that reaches a terminal must not be able to drive it (ESC above all).
+// A control byte: 0x00 to 0x1F and 0x7F.
+inline bool is_control_byte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7f;
+}
+// text without its control bytes: text from another program's files that reaches a terminal
+// must not be able to drive it (ESC above all).
 std::string without_control_bytes(std::string_view text);
 
 // Letter case of a to z ignored.

@@ -11,16 +11,16 @@
 
 #include "doorkit/append_open.h"
 #include "doorkit/system_clock.h"
+#include "doorkit/text_lines.h"
 
 namespace kram::doorkit {
 namespace {
 
 void append_visible(std::string& out, std::string_view text) {
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
+    if (is_control_byte(c)) {
       char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
       out += escaped;
     } else {
       out += c;

@@ -4,19 +4,16 @@
 
 #include "doorkit/cp437.h"
 #include "doorkit/terminal_encoder.h"
+#include "doorkit/text_lines.h"
 #include "term/colour_text.h"
 
 namespace kram::inspect {
 namespace {
 
-bool is_control(unsigned char c) {
-  return c < 32 || c == 127;
-}
-
 void append_escaped(std::string& out, std::string_view cp437) {
   std::string run;
   for (char c : cp437) {
-    if (!is_control(static_cast<unsigned char>(c))) {
+    if (!doorkit::is_control_byte(c)) {
       run.push_back(c);
       continue;
     }
