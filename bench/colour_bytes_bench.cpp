@@ -99,9 +99,9 @@ int main() {
   int current = kUnknown;
   int changes_off_minimum = 0;
   for (int attr : changes) {
-    kram::kit_set_attribute(attr);
-    kram::kit_put_char('x');        // a cell shown in it, so every change counts
-    kram::doorkit::flush_output();  // the kit holds output back until the next wait
+    kram::doorkit::kit_set_attribute(attr);
+    kram::doorkit::kit_put_char('x');  // a cell shown in it, so every change counts
+    kram::doorkit::flush_output();     // the kit holds output back until the next wait
     const std::string out = line->take_output();
     const long bytes = static_cast<long>(out.size()) - 1;
     const int least = minimum_bytes(current, attr);

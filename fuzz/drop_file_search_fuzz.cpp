@@ -64,7 +64,7 @@ std::string entry_name(std::uint8_t how, const std::string& raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  kram::testing::TempDir dir;
+  kram::test::TempDir dir;
   std::vector<std::string> names;
   // Entries: a type byte, a name byte, a length byte and that many bytes (the raw name or
   // the contents). Type: 0-3 a file, 4 a folder, 5 a pipe, 6 a link to an earlier entry, 7 a
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::find(names.begin(), names.end(), name) != names.end()) continue;
     bool made = true;
     if (type < 4) {
-      kram::testing::write_file(path, bytes);
+      kram::test::write_file(path, bytes);
     } else if (type == 4) {
       made = ::mkdir(path.c_str(), 0700) == 0;
     } else if (type == 5) {
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<DropInfo> info = read_drop_file(folder);
   kram::fuzzing::check_drop_info(info);
   if (found) {
-    const std::string bytes = kram::testing::read_file(*found);
+    const std::string bytes = kram::test::read_file(*found);
     std::optional<DropInfo> direct = expected_kind == 0   ? parse_door32(bytes)
                                      : expected_kind == 1 ? parse_door_sys(bytes)
                                                           : parse_dorinfo(bytes);

@@ -31,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view name = rest.substr(0, data[3] % 45);
   const std::string ledger(rest.substr(name.size()));
 
-  testing::TempDir dir;
+  test::TempDir dir;
   doorkit::ClockSource clock;
   clock.day_of_month = [] { return day; };
   doorkit::set_clock_for_test(&clock);
   const std::string path = dir.file("KRAM.DAT");
-  if (file_there) testing::write_file(path, ledger);
+  if (file_there) test::write_file(path, ledger);
 
   const LedgerRecord current = make_ledger_record(name, day, 1);
   const LedgerUpdate plan =
       plan_ledger_visit(file_there ? ledger : std::string(), current, plays_per_day);
   const LedgerVerdict verdict =
       check_play_ledger(path, sharing_for_node(node), name, plays_per_day);
-  const std::string after = testing::read_file(path);
+  const std::string after = test::read_file(path);
 
   std::string expected = file_there ? ledger : std::string();
   const auto at = static_cast<std::size_t>(plan.offset);

@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view before = rest.substr(0, std::min<std::size_t>(data[1] * 4, rest.size()));
   const std::string_view message = rest.substr(before.size());
 
-  testing::TempDir dir;
+  test::TempDir dir;
   const HostFiles files{dir.path(), static_cast<std::int16_t>(node)};
   const std::string shop = shop_name(program_title());
-  if (file_there) testing::write_file(files.news_path(), before);
+  if (file_there) test::write_file(files.news_path(), before);
 
   post_news(files, message, shop);
 
-  const std::string after = testing::read_file(files.news_path());
+  const std::string after = test::read_file(files.news_path());
   const std::string line = news_line(message, shop);
   const std::string item = with_dos_line_ends(line + "\n" + std::string(kNewsRule) + "\n");
   if (file_there) {

@@ -47,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string message = pieces.next(4);
   const std::string item = pieces.next(), bones = pieces.next(), third = pieces.next();
 
-  testing::TempDir dir;
+  test::TempDir dir;
   const HostFiles files{dir.path(), static_cast<std::int16_t>(node)};
   const std::string path = files.note_path(note_number);
-  testing::write_file(path, before);
+  test::write_file(path, before);
 
   NoteResult result;
   {
-    testing::CapturedKit kit;  // where a failed open would be told
+    test::CapturedKit kit;  // where a failed open would be told
     result = append_note(files, note_number, {heading, message, item, bones, third});
   }
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   record.message = message;
   const auto bytes = encode_note_record(record);
   const std::string added(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const std::string after = testing::read_file(path);
+  const std::string after = test::read_file(path);
   const std::size_t whole = before.size() - before.size() % kNoteRecordSize;
   // The record goes after the file's bytes, or over a torn tail at the last whole boundary.
   if (result != NoteResult::Written) std::abort();

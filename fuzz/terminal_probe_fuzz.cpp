@@ -91,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clock.seconds = [] { return 1000000 + g_now_ms / 1000; };
   set_clock_for_test(&clock);
   reset_for_test();
-  set_exit_hook([](int code) { throw kram::testing::KitEnded{code}; });
+  set_exit_hook([](int code) { throw kram::test::KitEnded{code}; });
   start_for_test(std::make_unique<AnsweringLine>(std::move(pieces), hang_up_after), kind);
 
   bool ended = false;
   try {
-    kram::kit_detect_terminal(0);
-  } catch (const kram::testing::KitEnded& end) {
-    if (end.code != kram::kExitCarrierLost) std::abort();
+    kram::doorkit::kit_detect_terminal(0);
+  } catch (const kram::test::KitEnded& end) {
+    if (end.code != kram::doorkit::kExitCarrierLost) std::abort();
     ended = true;
   }
   const KitState& k = kit_state();

@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string info;
   for (std::size_t n = 1; n < lines.size(); ++n) info += lines[n] + "\r\n";
 
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string info_name = "INFO." + std::to_string(node);
-  testing::write_file(dir.file("KRAM.CFG"), dir.path() + "\r\n4\r\n" + (news ? "1" : "0") + "\r\n");
-  testing::write_file(dir.file(info_name), info);
+  test::write_file(dir.file("KRAM.CFG"), dir.path() + "\r\n4\r\n" + (news ? "1" : "0") + "\r\n");
+  test::write_file(dir.file(info_name), info);
 
   g_now_ms = 0;
   doorkit::ClockSource clock;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   int code = -1;
   {
-    testing::CapturedKit kit(keys, kind, "Rex");
+    test::CapturedKit kit(keys, kind, "Rex");
     kit.line().set_remote((data[4] & 0x08) != 0);
     if (data[4] & 0x10) kit.line().answer(doorkit::kAnsiProbe, "\x1b[24;80R", 40);
     if (data[4] & 0x20) kit.line().answer(doorkit::kRipProbe, "RIPSCRIP015410", 40);
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* argv[] = {argv0.data(), argument.data(), nullptr};
     try {
       run_visit(2, argv);
-    } catch (const testing::KitEnded& end) {
+    } catch (const test::KitEnded& end) {
       code = end.code;
     }
   }
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
-    const std::string bytes = testing::read_file(entry.path().string());
+    const std::string bytes = test::read_file(entry.path().string());
     if (name.rfind("NOTE.", 0) == 0 && bytes.size() % kNoteRecordSize != 0) std::abort();
     if (name == "KRAM.DAT" && bytes.size() % kLedgerRecordSize != 0) std::abort();
     if (name == "KNL.NWS" &&

@@ -11,45 +11,44 @@
 #include "doorkit/signals.h"
 #include "doorkit/terminal_probe.h"
 
-namespace kram {
-using doorkit::kit_state;
+namespace kram::doorkit {
 
 namespace {
 void ensure_started() {
-  if (!kit_state().started) doorkit::start_kit();
+  if (!kit_state().started) start_kit();
 }
 
 // Every output operation: the kit started, a supervision pass when one is due.
 void before_output() {
   ensure_started();
-  doorkit::supervise_if_due();
+  supervise_if_due();
 }
 }  // namespace
 
 void kit_set_program_name(std::string_view name) {
-  doorkit::kit_settings().program_name = std::string(name);
+  kit_settings().program_name = std::string(name);
 }
 void kit_use_door_config(std::string_view path) {
-  doorkit::kit_settings().door_config_path = std::string(path);
-  doorkit::kit_settings().read_door_config = true;
+  kit_settings().door_config_path = std::string(path);
+  kit_settings().read_door_config = true;
 }
 void kit_enable_personalities() {
-  doorkit::kit_settings().personalities = true;
+  kit_settings().personalities = true;
 }
 void kit_force_local() {
-  doorkit::kit_settings().force_local = true;
+  kit_settings().force_local = true;
 }
 void kit_skip_drop_file() {
-  doorkit::kit_settings().read_drop_file = false;
+  kit_settings().read_drop_file = false;
 }
 void kit_set_caller_name(std::string_view name) {
-  doorkit::kit_settings().caller_name = std::string(name);
+  kit_settings().caller_name = std::string(name);
 }
 
 void kit_set_time_limit_minutes(int minutes) {
   // From now on: the module sets it right after kit_start.
   auto& k = kit_state();
-  k.time_limit_ms = doorkit::clock_monotonic_ms() - k.start_ms + minutes_to_ms(minutes);
+  k.time_limit_ms = clock_monotonic_ms() - k.start_ms + minutes_to_ms(minutes);
 }
 void kit_set_inactivity_timeout(int seconds) {
   kit_state().inactivity_seconds = seconds;
@@ -62,7 +61,7 @@ void kit_set_status_text(std::string_view text) {
 }
 
 const std::string& kit_program_name() {
-  return doorkit::kit_settings().program_name;
+  return kit_settings().program_name;
 }
 const std::string& kit_caller_name() {
   return kit_state().caller_name;
@@ -73,38 +72,38 @@ bool kit_started() {
 }
 
 void kit_open_log(std::string_view path) {
-  doorkit::kit_sysop().open_log(std::string(path));
+  kit_sysop().open_log(std::string(path));
 }
 void kit_set_log_node(int node) {
-  doorkit::kit_sysop().set_node(node);
+  kit_sysop().set_node(node);
 }
 void kit_log_event(std::string_view text) {
-  doorkit::kit_sysop().event(text);
+  kit_sysop().event(text);
 }
 void kit_log_end(int code, std::string_view reason) {
-  doorkit::kit_sysop().end_event(code, reason.empty() ? doorkit::exit_reason(code) : reason);
+  kit_sysop().end_event(code, reason.empty() ? exit_reason(code) : reason);
 }
 void kit_sysop_error(std::string_view text) {
-  doorkit::kit_sysop().error(text);
+  kit_sysop().error(text);
 }
 void kit_sysop_warning(std::string_view about, std::string_view text) {
-  doorkit::kit_sysop().warning(about, text);
+  kit_sysop().warning(about, text);
 }
 
 void kit_watch_signals() {
-  doorkit::install_kit_signals();
+  install_kit_signals();
 }
 
 void kit_end_if_signalled() {
-  doorkit::end_if_signalled();
+  end_if_signalled();
 }
 
 KitOwnWait::KitOwnWait() {
-  doorkit::begin_own_wait();
+  begin_own_wait();
 }
 
 KitOwnWait::~KitOwnWait() {
-  doorkit::end_own_wait();
+  end_own_wait();
 }
 
 void kit_start() {
@@ -113,38 +112,37 @@ void kit_start() {
 
 void kit_detect_terminal(std::int16_t) {
   ensure_started();
-  doorkit::detect_terminal();
+  detect_terminal();
 }
 
 void kit_show(std::string_view text) {
   before_output();
-  doorkit::show_text(text);
+  show_text(text);
 }
 
 void kit_printf(const char* format, ...) {
   before_output();
   va_list args;
   va_start(args, format);
-  std::vector<doorkit::FormatPiece> pieces =
-      doorkit::format_pieces(format, args, kit_state().colour_delimiter);
+  std::vector<FormatPiece> pieces = format_pieces(format, args, kit_state().colour_delimiter);
   va_end(args);
-  for (const doorkit::FormatPiece& piece : pieces) {
+  for (const FormatPiece& piece : pieces) {
     if (piece.is_colour) {
-      doorkit::show_attribute(piece.attribute);
+      show_attribute(piece.attribute);
     } else {
-      doorkit::show_text(piece.text);
+      show_text(piece.text);
     }
   }
 }
 
 void kit_put_char(char c) {
   before_output();
-  doorkit::show_text(std::string_view(&c, 1));
+  show_text(std::string_view(&c, 1));
 }
 
 void kit_repeat(char c, std::uint8_t count) {
   before_output();
-  doorkit::show_repeat(c, count);
+  show_repeat(c, count);
 }
 
 void kit_set_colour(int foreground, int background) {
@@ -154,39 +152,39 @@ void kit_set_colour(int foreground, int background) {
 void kit_set_attribute(int attribute) {
   before_output();
   if (attribute < 0) return;
-  doorkit::show_attribute(attribute);
+  show_attribute(attribute);
 }
 
 char kit_get_key(bool wait) {
   ensure_started();
   auto& k = kit_state();
-  doorkit::supervision_pass(0);
+  supervision_pass(0);
   // Each wait is a poll on the line, so an idle caller costs no processor time.
-  while (k.keys.empty() && wait) doorkit::supervision_pass(100);
+  while (k.keys.empty() && wait) supervision_pass(100);
   if (k.keys.empty()) return 0;
   return k.keys.pop();
 }
 
 void kit_flush_input() {
   ensure_started();
-  doorkit::discard_input();
-  doorkit::supervision_pass(0);
+  discard_input();
+  supervision_pass(0);
 }
 
 void kit_clear_line() {
   before_output();
-  doorkit::show_clear_line();
+  show_clear_line();
 }
 
 void kit_tick() {
   ensure_started();
-  doorkit::supervision_pass(10);
+  supervision_pass(10);
 }
 
 void kit_sleep(std::int32_t milliseconds) {
-  doorkit::flush_output();  // what the caller is to read during the pause
+  flush_output();  // what the caller is to read during the pause
   if (milliseconds <= 0) {
-    doorkit::clock_sleep_ms(milliseconds);
+    clock_sleep_ms(milliseconds);
     return;
   }
   // The pause is the door's, not the caller's silence: a short inactivity time-out must not
@@ -196,18 +194,17 @@ void kit_sleep(std::int32_t milliseconds) {
   // within one.
   std::int32_t left = milliseconds;
   while (left > 0) {
-    const std::int32_t slice = left < doorkit::kSupervisionIntervalMs
-                                   ? left
-                                   : static_cast<std::int32_t>(doorkit::kSupervisionIntervalMs);
-    doorkit::clock_sleep_ms(slice);
-    doorkit::end_if_signalled();
+    const std::int32_t slice =
+        left < kSupervisionIntervalMs ? left : static_cast<std::int32_t>(kSupervisionIntervalMs);
+    clock_sleep_ms(slice);
+    end_if_signalled();
     left -= slice;
   }
 }
 
 void kit_finish(int errorlevel, bool hang_up) {
   ensure_started();
-  doorkit::end_program(errorlevel, hang_up);
+  end_program(errorlevel, hang_up);
 }
 
-}  // namespace kram
+}  // namespace kram::doorkit

@@ -1,6 +1,6 @@
-// The door-kit operations the module uses. Each first starts the kit when kit_start has not
-// run yet; output operations run a supervision pass at most every 250 ms, and any operation
-// may end the program (lost carrier, time used up, inactivity, sysop, SIGHUP/SIGTERM).
+// The door kit's public face: the operations the module uses. Each first starts the kit when
+// kit_start has not run yet; output operations run a supervision pass at most every 250 ms, and any
+// operation may end the program (lost carrier, time used up, inactivity, sysop, SIGHUP/SIGTERM).
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kram {
+namespace kram::doorkit {
 
 // The kit's own exit codes, fixed and listed in the README.
 enum KitExit : int {
@@ -105,4 +105,4 @@ void kit_tick();
 void kit_sleep(std::int32_t milliseconds);
 [[noreturn]] void kit_finish(int errorlevel, bool hang_up);
 
-}  // namespace kram
+}  // namespace kram::doorkit

@@ -49,7 +49,7 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
     if (error == ENOENT && files.sharing() == Sharing::Locked) {
       problem += "; the host game creates it (an empty file will do)";
     }
-    kit_sysop_warning(path, problem + "; no news is posted");
+    doorkit::kit_sysop_warning(path, problem + "; no news is posted");
     return;
   }
   const std::int64_t length = file->size();

@@ -66,9 +66,9 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
 
   auto file = shared_open_append(path, "ab", files.sharing());
   if (!file) {
-    kit_sysop_warning(path, failed_open_problem("open the note file", path, errno) +
-                                "; the trade is not reported to the host game");
-    kit_printf("Can't open file: %s.", path.c_str());
+    doorkit::kit_sysop_warning(path, failed_open_problem("open the note file", path, errno) +
+                                         "; the trade is not reported to the host game");
+    doorkit::kit_printf("Can't open file: %s.", path.c_str());
     return NoteResult::NotOpened;
   }
   // The host reads the file in whole records: a torn one would shift every record after it.

@@ -75,8 +75,9 @@ std::optional<std::string> info_line(const HostFiles& files, int line) {
   const std::string path = files.info_path();
   std::optional<SharedFile> file = shared_open(path, "rt", files.sharing());
   if (!file) {
-    kit_sysop_warning(path, failed_open_problem("read the player information file", path, errno) +
-                                "; the visit goes on with fallback values");
+    doorkit::kit_sysop_warning(
+        path, failed_open_problem("read the player information file", path, errno) +
+                  "; the visit goes on with fallback values");
     return std::nullopt;
   }
   LinePicker picker(line);

@@ -38,7 +38,7 @@ bool is_refused_access(int error) {
 // Signals already end the program here as they will once the kit runs.
 void pause_before_kit() {
   doorkit::clock_sleep_ms(10);
-  kit_end_if_signalled();
+  doorkit::kit_end_if_signalled();
 }
 
 }  // namespace
@@ -227,7 +227,7 @@ std::optional<SharedFile> open_shared_file(const std::string& path, std::string_
     return SharedFile(fd, m.text, m.can_read(), m.can_write());
   }
   std::int64_t start = doorkit::clock_seconds();
-  std::optional<KitOwnWait> waiting;  // from the first refusal on
+  std::optional<doorkit::KitOwnWait> waiting;  // from the first refusal on
   for (;;) {
     int fd = -1;
     const int error = try_shared_open(path, m, operation, fd);
@@ -240,10 +240,10 @@ std::optional<SharedFile> open_shared_file(const std::string& path, std::string_
       errno = error;  // the clock reading may have set it
       return std::nullopt;
     }
-    if (!waiting && kit_started()) waiting.emplace();
+    if (!waiting && doorkit::kit_started()) waiting.emplace();
     // Before the kit starts its settings are not all made yet; a tick would start it.
-    if (kit_started()) {
-      kit_tick();
+    if (doorkit::kit_started()) {
+      doorkit::kit_tick();
     } else {
       pause_before_kit();
     }

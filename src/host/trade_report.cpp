@@ -86,13 +86,13 @@ void TradeReporter::report(ItemKind kind, std::int32_t count, TradeDirection dir
   }
 
   show_separator();
-  kit_show("\n\r");
-  kit_set_colour(kYellow, kBlack);
-  kit_repeat(' ', 16);
+  doorkit::kit_show("\n\r");
+  doorkit::kit_set_colour(kYellow, kBlack);
+  doorkit::kit_repeat(' ', 16);
   show_host_text(message);
-  kit_show("\n\r\n\r");
+  doorkit::kit_show("\n\r\n\r");
   show_separator();
-  kit_show("\n\r\n\r");
+  doorkit::kit_show("\n\r\n\r");
   wait_paw_key();
 }
 

@@ -87,19 +87,19 @@ std::int32_t scaled_price(const HostFiles& files, std::int32_t base) {
 void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int16_t count,
                    std::int32_t base, ListMode mode) {
   if (mode == kWanted) base /= 2;
-  kit_repeat(' ', 8);
+  doorkit::kit_repeat(' ', 8);
   show_key_label(key);
-  kit_set_colour(kLightCyan, kBlack);
-  kit_show(" 1 ");
+  doorkit::kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_show(" 1 ");
   std::string text = item_text(kind, count, kLightMagenta);
   const int n = static_cast<int>(text.size());
   show_colour_text(text);
   const std::int32_t price = scaled_price(files, base);
   const int blanks = kRowWidth - n - number_width(price);
-  kit_repeat(' ', static_cast<std::uint8_t>(blanks > 0 ? blanks : 0));
-  kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_repeat(' ', static_cast<std::uint8_t>(blanks > 0 ? blanks : 0));
+  doorkit::kit_set_colour(kLightCyan, kBlack);
   show_number(price);
-  kit_show("\n\r");
+  doorkit::kit_show("\n\r");
 }
 
 bool host_version_above_201(const HostFiles& files) {

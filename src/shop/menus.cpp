@@ -28,28 +28,28 @@ constexpr std::array<std::string_view, 12> kNagPhrases{
 
 // A menu line: 16 blanks, the key label and the rest of the word in light cyan.
 void show_menu_choice(std::string_view key, std::string_view rest, int line_ends) {
-  kit_repeat(' ', 16);
+  doorkit::kit_repeat(' ', 16);
   show_key_label(key);
-  kit_show(rest);
+  doorkit::kit_show(rest);
   show_line_ends(line_ends);
 }
 
 void show_quit_line(int line_ends) {
-  kit_repeat(' ', 8);
+  doorkit::kit_repeat(' ', 8);
   show_key_label("Q");
-  kit_set_colour(kWhite, kBlack);
-  kit_show("uit");
+  doorkit::kit_set_colour(kWhite, kBlack);
+  doorkit::kit_show("uit");
   show_line_ends(line_ends);
 }
 
 }  // namespace
 
 void Shop::show_bones_line(std::string_view label, int blanks_before) {
-  kit_set_colour(kLightCyan, kBlack);
-  kit_repeat(' ', static_cast<std::uint8_t>(blanks_before));
-  kit_show("\n\r");
-  kit_show(label);
-  kit_set_colour(kCyan, kBlack);
+  doorkit::kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_repeat(' ', static_cast<std::uint8_t>(blanks_before));
+  doorkit::kit_show("\n\r");
+  doorkit::kit_show(label);
+  doorkit::kit_set_colour(kCyan, kBlack);
   show_number(standing_.bones);
   show_line_ends(4);
 }
@@ -61,20 +61,20 @@ void Shop::show_row(const ShopItem& item, ListMode mode) {
 
 void Shop::show_item_list(ListMode mode, std::int16_t jump) {
   show_heading();
-  kit_show("Here is a current list of items that are");
-  kit_show(mode == kForSale ? " for sale.  " : " wanted ");
+  doorkit::kit_show("Here is a current list of items that are");
+  doorkit::kit_show(mode == kForSale ? " for sale.  " : " wanted ");
   show_line_ends(2);
 
-  kit_repeat(' ', 16);
-  kit_set_colour(kCyan, kBlack);
-  kit_show("Item");
-  kit_repeat(' ', 31);
-  kit_show("Bones\n\r");
-  kit_repeat(' ', 16);
-  kit_set_colour(kLightRed, kBlack);
-  kit_show("----");
-  kit_repeat(' ', 31);
-  kit_show("-----\n\r");
+  doorkit::kit_repeat(' ', 16);
+  doorkit::kit_set_colour(kCyan, kBlack);
+  doorkit::kit_show("Item");
+  doorkit::kit_repeat(' ', 31);
+  doorkit::kit_show("Bones\n\r");
+  doorkit::kit_repeat(' ', 16);
+  doorkit::kit_set_colour(kLightRed, kBlack);
+  doorkit::kit_show("----");
+  doorkit::kit_repeat(' ', 31);
+  doorkit::kit_show("-----\n\r");
 
   for (char key = 'A'; key <= 'I'; ++key) show_row(shop_item(key), mode);
   if (mode == kForSale && jump == 0) show_row(shop_item('J'), mode);
@@ -92,30 +92,30 @@ void Shop::show_item_list(ListMode mode, std::int16_t jump) {
 }
 
 char read_menu_key() {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(kit_get_key(true))));
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(doorkit::kit_get_key(true))));
 }
 
 void Shop::nag_prompt() {
   const int phrase = random_pick(random_, static_cast<std::int16_t>(kNagPhrases.size()));
-  kit_set_colour(kYellow, kBlack);
-  kit_show(kNagPhrases[static_cast<std::size_t>(phrase - 1)]);
-  kit_set_colour(kLightRed, kBlack);
-  kit_show(" ");
+  doorkit::kit_set_colour(kYellow, kBlack);
+  doorkit::kit_show(kNagPhrases[static_cast<std::size_t>(phrase - 1)]);
+  doorkit::kit_set_colour(kLightRed, kBlack);
+  doorkit::kit_show(" ");
   show_host_text(info_text(files_, kInfoShownName));
-  kit_set_colour(kYellow, kBlack);
-  kit_show(".");
+  doorkit::kit_set_colour(kYellow, kBlack);
+  doorkit::kit_show(".");
 }
 
 void Shop::street_menu() {
   for (;;) {
     show_heading();
-    kit_show("You decide that you want to check out the new VEDIDAD AZER.\n\r");
-    kit_show("You enter the new building to find out what goods are in\n\r");
-    kit_show("stock. A sign reads \"Open for Business!\" ");
+    doorkit::kit_show("You decide that you want to check out the new VEDIDAD AZER.\n\r");
+    doorkit::kit_show("You enter the new building to find out what goods are in\n\r");
+    doorkit::kit_show("stock. A sign reads \"Open for Business!\" ");
     show_line_ends(2);
     show_separator();
     show_bones_line("Bones in PAW: ", 0);
-    kit_set_colour(kLightCyan, kBlack);
+    doorkit::kit_set_colour(kLightCyan, kBlack);
     show_menu_choice("T", "ake a look inside!", 1);
     show_menu_choice("R", "eturn to Streets", 7);
     nag_prompt();
@@ -137,16 +137,16 @@ void Shop::street_menu() {
 void Shop::shop_menu() {
   for (;;) {
     show_heading();
-    kit_show("You walk into the  VEDIDAD AZER. Scruffy is standing behind\n\r");
-    kit_show("the counter.  You look around and see the list of items. \n\r");
-    kit_show("Scruffy begins his speech:");
+    doorkit::kit_show("You walk into the  VEDIDAD AZER. Scruffy is standing behind\n\r");
+    doorkit::kit_show("the counter.  You look around and see the list of items. \n\r");
+    doorkit::kit_show("Scruffy begins his speech:");
     show_line_ends(2);
-    kit_set_colour(kCyan, kBlack);
-    kit_show("\"Many items are here for sale or purchase. Make your choice.\"");
+    doorkit::kit_set_colour(kCyan, kBlack);
+    doorkit::kit_show("\"Many items are here for sale or purchase. Make your choice.\"");
     show_line_ends(2);
     show_separator();
     show_bones_line("BONES IN PAW: ", 6);
-    kit_set_colour(kLightCyan, kBlack);
+    doorkit::kit_set_colour(kLightCyan, kBlack);
     show_menu_choice("B", "uy item", 1);
     show_menu_choice("S", "ell item", 1);
     show_menu_choice("Q", "uit", 4);

@@ -41,18 +41,18 @@ void show_message(Message message) {
   show_box_edge(kBoxIndent, kBoxInside, kBoxTopLeft, kBoxTopRight);
   show_line_ends(1);
 
-  kit_repeat(' ', kBoxIndent);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kBoxVertical);
-  kit_set_colour(kBlack, kBlack);
-  kit_show(" ");
-  kit_set_colour(kYellow, kBlack);
-  kit_show(text);
-  kit_set_colour(kBlack, kBlack);
-  kit_show(" ");
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kBoxVertical);
-  kit_set_colour(kBlack, kBlack);
+  doorkit::kit_repeat(' ', kBoxIndent);
+  doorkit::kit_set_colour(kLightBlue, kBlack);
+  doorkit::kit_put_char(kBoxVertical);
+  doorkit::kit_set_colour(kBlack, kBlack);
+  doorkit::kit_show(" ");
+  doorkit::kit_set_colour(kYellow, kBlack);
+  doorkit::kit_show(text);
+  doorkit::kit_set_colour(kBlack, kBlack);
+  doorkit::kit_show(" ");
+  doorkit::kit_set_colour(kLightBlue, kBlack);
+  doorkit::kit_put_char(kBoxVertical);
+  doorkit::kit_set_colour(kBlack, kBlack);
   show_line_ends(1);
 
   show_box_edge(kBoxIndent, kBoxInside, kBoxBottomLeft, kBoxBottomRight);

@@ -19,9 +19,9 @@ constexpr std::string_view kSoldVerb = "`0 sold";
 
 // The sysop's record of a trade, beside the host's note of it.
 void log_trade(std::string_view done, ItemKind kind, std::int32_t price, std::int32_t bones) {
-  kit_log_event("trade: " + std::string(done) + " 1" + std::string(item_name(kind)) + " (kind " +
-                std::to_string(kind) + ") for " + std::to_string(price) + " bones, bones after " +
-                std::to_string(bones));
+  doorkit::kit_log_event("trade: " + std::string(done) + " 1" + std::string(item_name(kind)) +
+                         " (kind " + std::to_string(kind) + ") for " + std::to_string(price) +
+                         " bones, bones after " + std::to_string(bones));
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ void show_colour_text(std::string& text) {
   walk_colour_text(
       text, [&](char c) { run.push_back(c); },
       [&](int attribute) {
-        if (!run.empty()) kit_show(run);
+        if (!run.empty()) doorkit::kit_show(run);
         run.clear();
-        kit_set_attribute(attribute);
+        doorkit::kit_set_attribute(attribute);
       });
-  if (!run.empty()) kit_show(run);
+  if (!run.empty()) doorkit::kit_show(run);
 }
 
 }  // namespace kram

@@ -8,60 +8,60 @@
 namespace kram {
 
 void show_separator() {
-  kit_set_colour(kLightRed, kBlack);
-  kit_show("---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r");
+  doorkit::kit_set_colour(kLightRed, kBlack);
+  doorkit::kit_show("---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r");
 }
 
 void show_key_label(std::string_view key) {
-  kit_set_colour(kLightRed, kBlack);
-  kit_show("(");
-  kit_set_colour(kWhite, kBlack);
-  kit_show(key);
-  kit_set_colour(kLightRed, kBlack);
-  kit_show(")");
-  kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_set_colour(kLightRed, kBlack);
+  doorkit::kit_show("(");
+  doorkit::kit_set_colour(kWhite, kBlack);
+  doorkit::kit_show(key);
+  doorkit::kit_set_colour(kLightRed, kBlack);
+  doorkit::kit_show(")");
+  doorkit::kit_set_colour(kLightCyan, kBlack);
 }
 
 void wait_paw_key() {
-  kit_set_colour(kLightCyan, kBlack);
-  kit_show("(");
-  kit_set_colour(kCyan, kBlack);
-  kit_show("PAW A KEY!");
-  kit_set_colour(kLightCyan, kBlack);
-  kit_show(")");
-  kit_set_colour(kYellow, kBlack);
-  kit_get_key(true);
-  kit_clear_line();
-  kit_show("\n\r\n\r");
+  doorkit::kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_show("(");
+  doorkit::kit_set_colour(kCyan, kBlack);
+  doorkit::kit_show("PAW A KEY!");
+  doorkit::kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_show(")");
+  doorkit::kit_set_colour(kYellow, kBlack);
+  doorkit::kit_get_key(true);
+  doorkit::kit_clear_line();
+  doorkit::kit_show("\n\r\n\r");
 }
 
 void show_line_ends(int count) {
-  for (int i = 0; i < count; ++i) kit_show("\n\r");
+  for (int i = 0; i < count; ++i) doorkit::kit_show("\n\r");
 }
 
 void show_box_edge(std::uint8_t indent, std::uint8_t inside, char left, char right) {
-  kit_repeat(' ', indent);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(left);
-  kit_repeat(kBoxHorizontal, inside);
-  kit_put_char(right);
-  kit_set_colour(kBlack, kBlack);
+  doorkit::kit_repeat(' ', indent);
+  doorkit::kit_set_colour(kLightBlue, kBlack);
+  doorkit::kit_put_char(left);
+  doorkit::kit_repeat(kBoxHorizontal, inside);
+  doorkit::kit_put_char(right);
+  doorkit::kit_set_colour(kBlack, kBlack);
 }
 
 void show_choice_echo(std::string_view text) {
-  kit_set_colour(kCyan, kBlack);
-  kit_show(text);
-  kit_show("\n\r\n\r\n\r");
+  doorkit::kit_set_colour(kCyan, kBlack);
+  doorkit::kit_show(text);
+  doorkit::kit_show("\n\r\n\r\n\r");
 }
 
 void show_heading() {
-  kit_set_colour(kYellow, kBlack);
-  kit_show("\n\r\n\r");
-  kit_show(kit_program_name());
-  kit_show("\n\r");
+  doorkit::kit_set_colour(kYellow, kBlack);
+  doorkit::kit_show("\n\r\n\r");
+  doorkit::kit_show(doorkit::kit_program_name());
+  doorkit::kit_show("\n\r");
   show_separator();
-  kit_show("\n\r");
-  kit_set_colour(kYellow, kBlack);
+  doorkit::kit_show("\n\r");
+  doorkit::kit_set_colour(kYellow, kBlack);
 }
 
 namespace {
@@ -81,10 +81,10 @@ std::string grouped_digits(std::int32_t value) {
 
 void show_number(std::int32_t value) {
   if (value < 1000) {
-    kit_printf("%ld", static_cast<long>(value));
+    doorkit::kit_printf("%ld", static_cast<long>(value));
     return;
   }
-  for (char c : grouped_digits(value)) kit_put_char(c);
+  for (char c : grouped_digits(value)) doorkit::kit_put_char(c);
 }
 
 std::int16_t number_width(std::int32_t value) {

@@ -16,12 +16,12 @@ constexpr const char* kSceneText2 = "!|1U026THP9N0000|W0|c00|Y03000300|@7304%.*s
 }  // namespace
 
 void show_rip_scene(std::string_view title) {
-  kit_show(kSceneText1);
+  doorkit::kit_show(kSceneText1);
   // A longer title is cut rather than letting the buffer cut the command's end.
   const int shown = static_cast<int>(title.size() < kLongestTitle ? title.size() : kLongestTitle);
   char scene[64];
   std::snprintf(scene, sizeof scene, kSceneText2, shown, title.data());
-  kit_show(scene);
+  doorkit::kit_show(scene);
 }
 
 }  // namespace kram

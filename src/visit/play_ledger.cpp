@@ -91,9 +91,9 @@ LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
     if (file_missing(ledger_path)) {
       restart_ledger(ledger_path, sharing, current);
     } else {
-      kit_sysop_warning(ledger_path,
-                        failed_open_problem("hold the play ledger", ledger_path, error) +
-                            "; the visit is not counted");
+      doorkit::kit_sysop_warning(ledger_path,
+                                 failed_open_problem("hold the play ledger", ledger_path, error) +
+                                     "; the visit is not counted");
     }
     return LedgerVerdict::Allowed;
   }

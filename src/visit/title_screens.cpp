@@ -22,26 +22,26 @@ void show_centred_title(const std::string& title) {
   const int length = static_cast<int>(title.size());
   const int left = length > kBoxInside ? 0 : kBoxInside / 2 - length / 2;
   const int right = length > kBoxInside ? 0 : kBoxInside - length - left;
-  kit_repeat(' ', static_cast<std::uint8_t>(left));
-  kit_show(title);
-  kit_repeat(' ', static_cast<std::uint8_t>(right));
+  doorkit::kit_repeat(' ', static_cast<std::uint8_t>(left));
+  doorkit::kit_show(title);
+  doorkit::kit_repeat(' ', static_cast<std::uint8_t>(right));
 }
 
 // A row between the edges whose inside is light green: blank, or holding the title.
 void show_green_row(const std::string* title) {
-  kit_repeat(' ', kBoxIndent);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kBoxVertical);
-  kit_set_colour(kLightGreen, kBlack);
+  doorkit::kit_repeat(' ', kBoxIndent);
+  doorkit::kit_set_colour(kLightBlue, kBlack);
+  doorkit::kit_put_char(kBoxVertical);
+  doorkit::kit_set_colour(kLightGreen, kBlack);
   if (title) {
     show_centred_title(*title);
   } else {
-    kit_repeat(' ', kBoxInside);
+    doorkit::kit_repeat(' ', kBoxInside);
   }
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kBoxVertical);
-  kit_set_colour(kBlack, kBlack);
-  kit_show("\n\r");
+  doorkit::kit_set_colour(kLightBlue, kBlack);
+  doorkit::kit_put_char(kBoxVertical);
+  doorkit::kit_set_colour(kBlack, kBlack);
+  doorkit::kit_show("\n\r");
 }
 
 }  // namespace
@@ -51,50 +51,50 @@ void show_start_rip_scene(const HostFiles& files) {
 }
 
 void show_title_screen() {
-  kit_show("\n\r\n\r\n\r\n\r");
+  doorkit::kit_show("\n\r\n\r\n\r\n\r");
   show_box_edge(kBoxIndent, kBoxInside, kBoxTopLeft, kBoxTopRight);
-  kit_show("\n\r");
+  doorkit::kit_show("\n\r");
   show_green_row(nullptr);
-  show_green_row(&kit_program_name());
+  show_green_row(&doorkit::kit_program_name());
   // The lower blank row keeps its blanks in the edge colour.
-  kit_repeat(' ', kBoxIndent);
-  kit_set_colour(kLightBlue, kBlack);
-  kit_put_char(kBoxVertical);
-  kit_repeat(' ', kBoxInside);
-  kit_put_char(kBoxVertical);
-  kit_set_colour(kBlack, kBlack);
-  kit_show("\n\r");
+  doorkit::kit_repeat(' ', kBoxIndent);
+  doorkit::kit_set_colour(kLightBlue, kBlack);
+  doorkit::kit_put_char(kBoxVertical);
+  doorkit::kit_repeat(' ', kBoxInside);
+  doorkit::kit_put_char(kBoxVertical);
+  doorkit::kit_set_colour(kBlack, kBlack);
+  doorkit::kit_show("\n\r");
 
   show_box_edge(kBoxIndent, kBoxInside, kBoxBottomLeft, kBoxBottomRight);
-  kit_show("\n\r\n\r");
+  doorkit::kit_show("\n\r\n\r");
 
-  kit_set_colour(kLightCyan, kBlack);
-  kit_repeat(' ', 38);
-  kit_show("\n\r\n\r");
+  doorkit::kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_repeat(' ', 38);
+  doorkit::kit_show("\n\r\n\r");
 
   // Keys typed while the box was drawn are not the answer to the prompt.
-  kit_flush_input();
+  doorkit::kit_flush_input();
   wait_paw_key();
-  kit_set_colour(kYellow, kBlack);
+  doorkit::kit_set_colour(kYellow, kBlack);
 }
 
 void show_farewell_screen() {
-  kit_show("\n\r\n\r\n\r\n\r");
-  kit_set_colour(kLightCyan, kBlack);
-  kit_repeat(' ', kBoxIndent);
-  kit_show(kit_program_name());
-  kit_show("\n\r");
-  kit_show("\n\r\n\r\n\r");
-  kit_set_colour(kLightCyan, kBlack);
-  kit_repeat(' ', 23);
-  kit_show("Now returning to: ");
-  kit_set_colour(kLightRed, kDarkGrey);  // background 8: blinking on black
-  kit_show("Kennelia\n\r\n\r");
-  kit_show("\n\r\n\r\n\r\n\r");
-  kit_sleep(2000);
-  kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_show("\n\r\n\r\n\r\n\r");
+  doorkit::kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_repeat(' ', kBoxIndent);
+  doorkit::kit_show(doorkit::kit_program_name());
+  doorkit::kit_show("\n\r");
+  doorkit::kit_show("\n\r\n\r\n\r");
+  doorkit::kit_set_colour(kLightCyan, kBlack);
+  doorkit::kit_repeat(' ', 23);
+  doorkit::kit_show("Now returning to: ");
+  doorkit::kit_set_colour(kLightRed, kDarkGrey);  // background 8: blinking on black
+  doorkit::kit_show("Kennelia\n\r\n\r");
+  doorkit::kit_show("\n\r\n\r\n\r\n\r");
+  doorkit::kit_sleep(2000);
+  doorkit::kit_set_colour(kLightCyan, kBlack);
   // Whatever was typed during the pause must not reach the host game's first prompt.
-  kit_flush_input();
+  doorkit::kit_flush_input();
 }
 
 }  // namespace kram

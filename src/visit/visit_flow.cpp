@@ -41,7 +41,7 @@ void console_error() {
 
 // The ends before the kit starts leave their line in the log as the kit's own ends do.
 int end_before_kit(int code, std::string_view reason = {}) {
-  kit_log_end(code, reason);
+  doorkit::kit_log_end(code, reason);
   return code;
 }
 
@@ -50,9 +50,10 @@ int end_before_kit(int code, std::string_view reason = {}) {
 // the odd names.
 void warn_unjoined_host_dir(const std::string& host_dir) {
   if (host_dir.empty() || host_dir.back() == '/' || host_dir.back() == '\\') return;
-  kit_sysop_warning("KRAM.CFG line 1", "line 1 of KRAM.CFG (" + host_dir +
-                                           ") does not end with '/': the host's files are looked " +
-                                           "for as " + host_dir + "INFO.<node> and the like");
+  doorkit::kit_sysop_warning(
+      "KRAM.CFG line 1", "line 1 of KRAM.CFG (" + host_dir +
+                             ") does not end with '/': the host's files are looked " + "for as " +
+                             host_dir + "INFO.<node> and the like");
 }
 
 // The console phase: the command line, KRAM.CFG and the name line. Either the visit's setup
@@ -79,19 +80,19 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   setup.files.node = command.node_number;
   // The wait for a held KRAM.CFG comes before the kit: a hang-up or a sysop's kill then must
   // end the visit with the same codes as later, not by the system's default action.
-  kit_watch_signals();
-  kit_set_log_node(setup.files.node);
+  doorkit::kit_watch_signals();
+  doorkit::kit_set_log_node(setup.files.node);
   // In node mode the log is named in KNL<node>.CFG, which the kit reads as it starts.
   if (setup.files.node == 0) {
     const char* log = std::getenv("KRAM_LOG");
-    kit_open_log(log ? log : "");
+    doorkit::kit_open_log(log ? log : "");
   }
 
   std::string problem;
   std::optional<StoreConfig> config =
       read_store_config(setup.program_dir, setup.files.sharing(), &problem);
   if (!config) {
-    kit_sysop_error(problem);
+    doorkit::kit_sysop_error(problem);
     console_error();
     return {std::nullopt, end_before_kit(1)};
   }
@@ -103,7 +104,7 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   setup.ledger_path = setup.program_dir + "KRAM.DAT";
   trim_line_end(setup.ledger_path);
 
-  setup.name_line = info_text(setup.files, kInfoCallerName).substr(0, kCallerNameLength);
+  setup.name_line = info_text(setup.files, kInfoCallerName).substr(0, doorkit::kCallerNameLength);
   if (setup.name_line == "1") {
     console_error();
     // The host's way of keeping a player out: not the installation's fault, so no warning.
@@ -116,36 +117,36 @@ ConsoleOutcome console_phase(int argc, char** argv) {
 // Starting the kit: its settings, then the line settled for the door.
 void start_kit_phase(const VisitSetup& setup) {
   if (setup.files.node == 0) {
-    kit_force_local();
-    kit_skip_drop_file();
-    kit_set_caller_name(setup.name_line);
+    doorkit::kit_force_local();
+    doorkit::kit_skip_drop_file();
+    doorkit::kit_set_caller_name(setup.name_line);
   } else {
     std::string door_config = setup.files.door_config_path();
     trim_line_end(door_config);
-    kit_use_door_config(door_config);
-    kit_enable_personalities();
+    doorkit::kit_use_door_config(door_config);
+    doorkit::kit_enable_personalities();
   }
-  kit_set_program_name(program_title());
+  doorkit::kit_set_program_name(program_title());
 
-  kit_start();
+  doorkit::kit_start();
   if (setup.files.node == 0) {
-    kit_set_time_limit_minutes(60);
-    kit_set_inactivity_timeout(0);
+    doorkit::kit_set_time_limit_minutes(60);
+    doorkit::kit_set_inactivity_timeout(0);
   }
 }
 
 [[noreturn]] void finish_visit() {
   show_farewell_screen();
-  kit_finish(kExitNormal, false);
+  doorkit::kit_finish(doorkit::kExitNormal, false);
 }
 
 // The door itself: the title, the caller's standing, the day's ledger and the street.
 [[noreturn]] void door_phase(const VisitSetup& setup) {
   const HostFiles& files = setup.files;
   RandomGenerator random{static_cast<std::uint32_t>(doorkit::clock_seconds()) & 0xffffu};
-  kit_detect_terminal(0);
-  kit_set_colour_delimiter('~');
-  kit_set_status_text(kStatusLineText);
+  doorkit::kit_detect_terminal(0);
+  doorkit::kit_set_colour_delimiter('~');
+  doorkit::kit_set_status_text(kStatusLineText);
 
   show_start_rip_scene(files);
   show_title_screen();
@@ -163,7 +164,7 @@ void start_kit_phase(const VisitSetup& setup) {
   for (std::size_t slot = 0; slot < standing.holdings.size(); ++slot) {
     standing.holdings[slot] = info_int(files, kHoldingsLine[slot]);
   }
-  if (check_play_ledger(setup.ledger_path, files.sharing(), kit_caller_name(),
+  if (check_play_ledger(setup.ledger_path, files.sharing(), doorkit::kit_caller_name(),
                         setup.config.plays_per_day) == LedgerVerdict::UsedUp) {
     show_message(Message::TurnsUsedUp);
   } else {

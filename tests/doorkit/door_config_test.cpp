@@ -52,8 +52,8 @@ TEST(ParseDoorConfig, ReadsKeywordsInAnyCaseAroundCommentsAndJunk) {
 }
 
 TEST(ReadDoorConfig, ReadsTheFileAndGivesNothingWhenUnreadable) {
-  testing::TempDir dir;
-  testing::write_file(dir.file("KNL1.CFG"), "BBSDir /bbs/temp/1/\r\nInactivityTimeout 90\r\n");
+  test::TempDir dir;
+  test::write_file(dir.file("KNL1.CFG"), "BBSDir /bbs/temp/1/\r\nInactivityTimeout 90\r\n");
   const std::optional<DoorConfig> config = read_door_config(dir.file("KNL1.CFG"));
   ASSERT_TRUE(config);
   EXPECT_EQ(config->bbs_dir, "/bbs/temp/1/");

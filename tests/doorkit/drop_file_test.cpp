@@ -10,8 +10,8 @@
 
 namespace kram::doorkit {
 namespace {
-using testing::TempDir;
-using testing::write_file;
+using test::TempDir;
+using test::write_file;
 
 // A drop file from numbered lines (1-based); lines not given are empty up to the last one.
 std::string drop_file(const std::map<int, std::string>& given, const char* end = "\r\n") {

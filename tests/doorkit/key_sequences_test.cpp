@@ -133,7 +133,7 @@ class TimedKit {
     source_.monotonic_ms = [this] { return now_; };
     set_clock_for_test(&source_);
     reset_for_test();
-    set_exit_hook([](int code) { throw testing::KitEnded{code}; });
+    set_exit_hook([](int code) { throw test::KitEnded{code}; });
     start_for_test(std::make_unique<TimedLine>(std::move(arrivals), &now_), TerminalKind::Ansi);
   }
   ~TimedKit() {
@@ -152,8 +152,8 @@ class TimedKit {
 std::string all_keys() {
   std::string keys;
   try {
-    for (;;) keys.push_back(kit_get_key(true));
-  } catch (const testing::KitEnded&) {
+    for (;;) keys.push_back(doorkit::kit_get_key(true));
+  } catch (const test::KitEnded&) {
   }
   return keys;
 }
@@ -165,7 +165,7 @@ TEST(KeySequences, KitGetKeyGivesOneKeyPerSequence) {
 
 TEST(KeySequences, KitGetKeyGivesALoneEscWithinTheGap) {
   TimedKit kit({{1000, ESC}});
-  EXPECT_EQ(kit_get_key(true), '\x1b');
+  EXPECT_EQ(doorkit::kit_get_key(true), '\x1b');
   // Handed over once its time was up, not at the end of a longer wait for input.
   EXPECT_GE(kit.now(), 1000 + kSequenceGapMs);
   EXPECT_LE(kit.now(), 1000 + kSequenceGapMs + 10);
@@ -177,14 +177,14 @@ TEST(KeySequences, KitGetKeyGivesSlowKeysAsTyped) {
 }
 
 TEST(KeySequences, AnEscHeldWhenTheLineEndsIsStillAKey) {
-  testing::CapturedKit kit("q" + ESC);
+  test::CapturedKit kit("q" + ESC);
   EXPECT_EQ(all_keys(), "q" + ESC);
 }
 
 TEST(KeySequences, FlushingInputForgetsAHeldEsc) {
   TimedKit kit({{0, ESC + "["}, {30, "A"}});
-  EXPECT_EQ(kit_get_key(false), 0);  // the ESC is held
-  kit_flush_input();
+  EXPECT_EQ(doorkit::kit_get_key(false), 0);  // the ESC is held
+  doorkit::kit_flush_input();
   // The rest of the sequence, on its own, is a plain key.
   EXPECT_EQ(all_keys(), "A");
 }

@@ -108,20 +108,20 @@ TEST(KitFormat, ResultHeldTo511Bytes) {
 }
 
 TEST(KitFormat, PrintfThroughTheKitAppliesColours) {
-  testing::CapturedKit kit;  // delimiter '~', an ANSI terminal
-  kit_set_colour(7, 0);
+  test::CapturedKit kit;  // delimiter '~', an ANSI terminal
+  doorkit::kit_set_colour(7, 0);
   kit.take_output();
-  kit_printf("~14~%ld ~light red~%s", 1234L, "C:~1\\x");
-  EXPECT_EQ(testing::attr_trace(kit.output(), 7), "{14}1234 {12}C:~1\\x");
+  doorkit::kit_printf("~14~%ld ~light red~%s", 1234L, "C:~1\\x");
+  EXPECT_EQ(test::attr_trace(kit.output(), 7), "{14}1234 {12}C:~1\\x");
 }
 
 TEST(KitFormat, DefaultDelimiterIsTheBacktick) {
-  testing::CapturedKit kit;
-  kit_set_colour_delimiter('`');
-  kit_set_colour(7, 0);
+  test::CapturedKit kit;
+  doorkit::kit_set_colour_delimiter('`');
+  doorkit::kit_set_colour(7, 0);
   kit.take_output();
-  kit_printf("`14`a~14~b");
-  EXPECT_EQ(testing::attr_trace(kit.output(), 7), "{14}a~14~b");
+  doorkit::kit_printf("`14`a~14~b");
+  EXPECT_EQ(test::attr_trace(kit.output(), 7), "{14}a~14~b");
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ namespace kram {
 namespace {
 using doorkit::MemoryConnection;
 using doorkit::TerminalKind;
-using testing::end_code;
-using testing::KitEnded;
-using testing::TestClock;
+using test::end_code;
+using test::KitEnded;
+using test::TestClock;
 
 // A line whose writes fail, as a socket whose caller has gone.
 class DeadLine : public doorkit::Connection {
@@ -34,94 +34,94 @@ class DeadLine : public doorkit::Connection {
 
 TEST(Supervision, TimeLimitEndsAtTheFirstPassAfterItRunsOut) {
   TestClock clock;
-  testing::CapturedKit kit;
+  test::CapturedKit kit;
   kit.stay_connected();
-  kit_set_time_limit_minutes(60);
+  doorkit::kit_set_time_limit_minutes(60);
   clock.advance_minutes(59);
-  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
   // Within the 250 ms interval an output operation runs no pass, so nothing ends there.
   clock.advance_ms(60 * 1000 - 100);
-  kit_show("a");
+  doorkit::kit_show("a");
   clock.advance_ms(99);
-  EXPECT_EQ(end_code([] { kit_show("b"); }), -1);
+  EXPECT_EQ(end_code([] { doorkit::kit_show("b"); }), -1);
   clock.advance_ms(300);
-  EXPECT_EQ(end_code([] { kit_show("c"); }), kExitTimeUp);
+  EXPECT_EQ(end_code([] { doorkit::kit_show("c"); }), doorkit::kExitTimeUp);
   EXPECT_EQ(kit.output(), "ab");
 }
 
 TEST(Supervision, SysopMinutesMoveTheLimit) {
   TestClock clock;
-  testing::CapturedKit kit;
+  test::CapturedKit kit;
   kit.stay_connected();
-  kit_set_time_limit_minutes(10);
+  doorkit::kit_set_time_limit_minutes(10);
   doorkit::adjust_time_limit(5);
   clock.advance_minutes(14);
   EXPECT_EQ(doorkit::minutes_left(), 1);
-  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
   doorkit::adjust_time_limit(-5);
-  EXPECT_EQ(end_code([] { kit_tick(); }), kExitTimeUp);
+  EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), doorkit::kExitTimeUp);
 }
 
 TEST(Supervision, InactivityCountsFromTheLastKey) {
   TestClock clock;
-  testing::CapturedKit kit;
+  test::CapturedKit kit;
   kit.stay_connected();
-  kit_set_inactivity_timeout(200);
+  doorkit::kit_set_inactivity_timeout(200);
   clock.advance_ms(150 * 1000);
   kit.line().type_ahead("x");
-  EXPECT_EQ(kit_get_key(false), 'x');
+  EXPECT_EQ(doorkit::kit_get_key(false), 'x');
   clock.advance_ms(199 * 1000);
-  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
   clock.advance_ms(1000);
-  EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
+  EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), doorkit::kExitInactivity);
 }
 
 TEST(Supervision, TheDoorsOwnWaitsAreNotTheCallersSilence) {
   {
     TestClock clock;
-    testing::CapturedKit kit;
+    test::CapturedKit kit;
     kit.stay_connected();
-    kit_set_inactivity_timeout(200);
+    doorkit::kit_set_inactivity_timeout(200);
     clock.advance_ms(150 * 1000);  // the caller's own silence before the door waits
     {
-      KitOwnWait wait;
-      KitOwnWait nested;  // a wait within a wait counts once
+      doorkit::KitOwnWait wait;
+      doorkit::KitOwnWait nested;  // a wait within a wait counts once
       clock.advance_ms(100 * 1000);
-      EXPECT_EQ(end_code([] { kit_tick(); }), -1);  // 250 s since the key, within the wait
+      EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);  // 250 s since the key, within the wait
       clock.advance_ms(100 * 1000);
     }
     clock.advance_ms(49 * 1000);
-    EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+    EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
     clock.advance_ms(1000);
-    EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
+    EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), doorkit::kExitInactivity);
   }
   {
     // A key typed during the wait: the silence starts again when the wait ends.
     TestClock clock;
-    testing::CapturedKit kit;
+    test::CapturedKit kit;
     kit.stay_connected();
-    kit_set_inactivity_timeout(200);
+    doorkit::kit_set_inactivity_timeout(200);
     {
-      KitOwnWait wait;
+      doorkit::KitOwnWait wait;
       clock.advance_ms(10 * 1000);
       kit.line().type_ahead("x");
-      kit_tick();
+      doorkit::kit_tick();
       clock.advance_ms(300 * 1000);
     }
     clock.advance_ms(199 * 1000);
-    EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+    EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
     clock.advance_ms(1000);
-    EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
+    EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), doorkit::kExitInactivity);
   }
 }
 
 TEST(Supervision, InactivityZeroNeverEnds) {
   TestClock clock;
-  testing::CapturedKit kit;
+  test::CapturedKit kit;
   kit.stay_connected();
-  kit_set_inactivity_timeout(0);
+  doorkit::kit_set_inactivity_timeout(0);
   clock.advance_minutes(59);
-  EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+  EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
 }
 
 TEST(Supervision, DeadLineIsALostCarrier) {
@@ -130,43 +130,43 @@ TEST(Supervision, DeadLineIsALostCarrier) {
   doorkit::start_for_test(std::make_unique<DeadLine>(), TerminalKind::Ansi);
   // Output is held back until the next wait, where the failed write ends the visit.
   EXPECT_EQ(end_code([] {
-              kit_show("hello");
-              kit_tick();
+              doorkit::kit_show("hello");
+              doorkit::kit_tick();
             }),
-            kExitCarrierLost);
+            doorkit::kExitCarrierLost);
   doorkit::reset_for_test();
   doorkit::set_exit_hook(nullptr);
 }
 
 TEST(Supervision, KeysTypedBeforeTheHangUpAreStillRead) {
-  testing::CapturedKit kit("ab");
-  EXPECT_EQ(kit_get_key(true), 'a');
+  test::CapturedKit kit("ab");
+  EXPECT_EQ(doorkit::kit_get_key(true), 'a');
   kit.line().type_ahead("cd");
-  EXPECT_EQ(kit_get_key(true), 'c');  // typed ahead arrives first, in one piece
-  EXPECT_EQ(kit_get_key(true), 'd');
-  EXPECT_EQ(kit_get_key(true), 'b');
-  EXPECT_EQ(end_code([] { kit_get_key(true); }), kExitCarrierLost);
+  EXPECT_EQ(doorkit::kit_get_key(true), 'c');  // typed ahead arrives first, in one piece
+  EXPECT_EQ(doorkit::kit_get_key(true), 'd');
+  EXPECT_EQ(doorkit::kit_get_key(true), 'b');
+  EXPECT_EQ(end_code([] { doorkit::kit_get_key(true); }), doorkit::kExitCarrierLost);
 }
 
 TEST(Supervision, GetKeyWithoutWaitReturnsZero) {
-  testing::CapturedKit kit("a");
-  EXPECT_EQ(kit_get_key(false), 0);  // the caller types only when the kit waits
-  EXPECT_EQ(kit_get_key(true), 'a');
+  test::CapturedKit kit("a");
+  EXPECT_EQ(doorkit::kit_get_key(false), 0);  // the caller types only when the kit waits
+  EXPECT_EQ(doorkit::kit_get_key(true), 'a');
 }
 
 TEST(Supervision, FlushInputDropsQueueAndPendingInput) {
-  testing::CapturedKit kit("z");
+  test::CapturedKit kit("z");
   kit.line().type_ahead("xy");
-  kit_tick();  // "xy" moves into the queue
+  doorkit::kit_tick();  // "xy" moves into the queue
   kit.line().type_ahead("w");
-  kit_flush_input();
-  EXPECT_EQ(kit_get_key(true), 'z');
+  doorkit::kit_flush_input();
+  EXPECT_EQ(doorkit::kit_get_key(true), 'z');
 }
 
 TEST(Supervision, FinishEndsWithTheErrorlevel) {
-  testing::CapturedKit kit;
-  EXPECT_EQ(end_code([] { kit_finish(0, false); }), 0);
-  EXPECT_EQ(end_code([] { kit_finish(7, false); }), 7);
+  test::CapturedKit kit;
+  EXPECT_EQ(end_code([] { doorkit::kit_finish(0, false); }), 0);
+  EXPECT_EQ(end_code([] { doorkit::kit_finish(7, false); }), 7);
 }
 
 // The pauses of a visit (the title's two seconds, the farewell, a quiet line's waits) go
@@ -183,10 +183,10 @@ TEST(Supervision, PausesAndQuietWaitsSleepOnTheClock) {
   doorkit::set_clock_for_test(&source);
   const auto real_start = std::chrono::steady_clock::now();
   {
-    testing::CapturedKit kit;
+    test::CapturedKit kit;
     kit.stay_connected();
-    kit_sleep(2000);
-    kit_sleep(0);  // a yield: the clock hears of it, and no time passes
+    doorkit::kit_sleep(2000);
+    doorkit::kit_sleep(0);  // a yield: the clock hears of it, and no time passes
     std::string keys;
     EXPECT_EQ(kit.line().receive(keys, 700), doorkit::ReadStatus::Timeout);
   }
@@ -214,65 +214,65 @@ TEST(KitOutput, RepeatPerTerminalKind) {
       {TerminalKind::Avatar, '\xcd', 3, std::string("\x19\xcd\x03", 3)},
   };
   for (const Case& c : cases) {
-    testing::CapturedKit kit({}, c.kind);
-    kit_repeat(c.c, c.count);
+    test::CapturedKit kit({}, c.kind);
+    doorkit::kit_repeat(c.c, c.count);
     EXPECT_EQ(kit.output(), c.expected) << static_cast<int>(c.kind) << " x" << int(c.count);
   }
 }
 
 TEST(KitOutput, ClearLinePerTerminalKind) {
   {
-    testing::CapturedKit kit({}, TerminalKind::Ansi);
-    kit_show("abc");
-    kit_clear_line();
+    test::CapturedKit kit({}, TerminalKind::Ansi);
+    doorkit::kit_show("abc");
+    doorkit::kit_clear_line();
     EXPECT_EQ(kit.output(), "abc\x1b[K");
   }
   {
-    testing::CapturedKit kit({}, TerminalKind::Avatar);
-    kit_clear_line();
+    test::CapturedKit kit({}, TerminalKind::Avatar);
+    doorkit::kit_clear_line();
     EXPECT_EQ(kit.output(), std::string("\x16\x07", 2));
   }
   {
     // A plain terminal: spaces to column 80, then as many backspaces, the column kept.
-    testing::CapturedKit kit({}, TerminalKind::Plain);
-    kit_show("\n\r(PAW A KEY!)");
-    kit_clear_line();
+    test::CapturedKit kit({}, TerminalKind::Plain);
+    doorkit::kit_show("\n\r(PAW A KEY!)");
+    doorkit::kit_clear_line();
     const std::string expected = "\n\r(PAW A KEY!)" + std::string(68, ' ') + std::string(68, '\b');
     EXPECT_EQ(kit.output(), expected);
     kit.take_output();
-    kit_show("\rab");
-    kit_repeat(' ', 8);
-    kit_clear_line();
+    doorkit::kit_show("\rab");
+    doorkit::kit_repeat(' ', 8);
+    doorkit::kit_clear_line();
     EXPECT_EQ(kit.output(), "\rab        " + std::string(70, ' ') + std::string(70, '\b'));
   }
 }
 
 TEST(KitOutput, AttributesOnlyForColourTerminals) {
   {
-    testing::CapturedKit kit({}, TerminalKind::Plain);
-    kit_set_colour(14, 0);
-    kit_show("x");
+    test::CapturedKit kit({}, TerminalKind::Plain);
+    doorkit::kit_set_colour(14, 0);
+    doorkit::kit_show("x");
     EXPECT_EQ(kit.output(), "x");
   }
   {
-    testing::CapturedKit kit({}, TerminalKind::Avatar);
-    kit_set_colour(15, 8);
-    kit_set_attribute(-1);
+    test::CapturedKit kit({}, TerminalKind::Avatar);
+    doorkit::kit_set_colour(15, 8);
+    doorkit::kit_set_attribute(-1);
     EXPECT_EQ(kit.output(), std::string("\x16\x01\x8f", 3));
   }
   {
-    testing::CapturedKit kit({}, TerminalKind::Ansi);
-    kit_set_colour(14, 0);
-    kit_set_attribute(14);  // no change: nothing sent
-    kit_set_colour(12, 0);
+    test::CapturedKit kit({}, TerminalKind::Ansi);
+    doorkit::kit_set_colour(14, 0);
+    doorkit::kit_set_attribute(14);  // no change: nothing sent
+    doorkit::kit_set_colour(12, 0);
     EXPECT_EQ(kit.output(), "\x1b[0;1;33m\x1b[31m");
   }
 }
 
 TEST(KitOutput, ShowSendsEveryByteAsItStands) {
-  testing::CapturedKit kit;
+  test::CapturedKit kit;
   const std::string bytes("a`b~c\x1b\xff\x01\n\r", 10);
-  kit_show(bytes);
+  doorkit::kit_show(bytes);
   EXPECT_EQ(kit.output(), bytes);
 }
 
@@ -281,21 +281,21 @@ TEST(KitOutput, ShowSendsEveryByteAsItStands) {
 TEST(Supervision, PausesAndProbesAreNotTheCallersSilence) {
   TestClock clock;
   {
-    testing::CapturedKit kit;
+    test::CapturedKit kit;
     kit.stay_connected();
-    kit_set_inactivity_timeout(1);
-    kit_sleep(2000);
-    EXPECT_EQ(end_code([] { kit_flush_input(); }), -1);
+    doorkit::kit_set_inactivity_timeout(1);
+    doorkit::kit_sleep(2000);
+    EXPECT_EQ(end_code([] { doorkit::kit_flush_input(); }), -1);
     clock.advance_ms(1000);
-    EXPECT_EQ(end_code([] { kit_tick(); }), kExitInactivity);
+    EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), doorkit::kExitInactivity);
   }
   {
-    testing::CapturedKit kit("", TerminalKind::Plain);
+    test::CapturedKit kit("", TerminalKind::Plain);
     kit.line().set_remote(true);
     kit.stay_connected();
-    kit_set_inactivity_timeout(1);
-    kit_detect_terminal(0);  // nobody answers: both probes wait out their time
-    EXPECT_EQ(end_code([] { kit_tick(); }), -1);
+    doorkit::kit_set_inactivity_timeout(1);
+    doorkit::kit_detect_terminal(0);  // nobody answers: both probes wait out their time
+    EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
   }
 }
 

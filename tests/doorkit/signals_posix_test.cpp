@@ -13,8 +13,8 @@
 
 namespace kram {
 namespace {
-using testing::end_code;
-using testing::TestClock;
+using test::end_code;
+using test::TestClock;
 
 TEST(Supervision, SignalsEndAtTheNextPassOnly) {
   struct Case {
@@ -22,15 +22,16 @@ TEST(Supervision, SignalsEndAtTheNextPassOnly) {
     int code;
   };
   doorkit::install_kit_signals();
-  for (const Case& c : {Case{SIGHUP, kExitCarrierLost}, Case{SIGTERM, kExitEndedBySysop}}) {
+  for (const Case& c :
+       {Case{SIGHUP, doorkit::kExitCarrierLost}, Case{SIGTERM, doorkit::kExitEndedBySysop}}) {
     TestClock clock;
-    testing::CapturedKit kit;
+    test::CapturedKit kit;
     kit.stay_connected();
     std::raise(c.signal_number);
     // Output inside the interval goes on: the signal is only a flag until the pass.
-    EXPECT_EQ(end_code([] { kit_show("still here"); }), -1) << c.signal_number;
+    EXPECT_EQ(end_code([] { doorkit::kit_show("still here"); }), -1) << c.signal_number;
     clock.advance_ms(250);
-    EXPECT_EQ(end_code([] { kit_show("!"); }), c.code) << c.signal_number;
+    EXPECT_EQ(end_code([] { doorkit::kit_show("!"); }), c.code) << c.signal_number;
     EXPECT_EQ(kit.output(), "still here");
   }
   signal(SIGHUP, SIG_DFL);

@@ -12,7 +12,7 @@
 
 namespace kram::doorkit {
 namespace {
-using testing::LoopbackCall;
+using test::LoopbackCall;
 
 int handle_of(SOCKET s) {
   return static_cast<int>(s);

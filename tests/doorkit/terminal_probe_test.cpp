@@ -23,7 +23,7 @@ class RemoteKit {
  public:
   explicit RemoteKit(TerminalKind kind, std::string keys = {}) {
     doorkit::reset_for_test();
-    doorkit::set_exit_hook([](int code) { throw testing::KitEnded{code}; });
+    doorkit::set_exit_hook([](int code) { throw test::KitEnded{code}; });
     auto line = std::make_unique<MemoryConnection>(std::move(keys), true);
     line_ = line.get();
     doorkit::start_for_test(std::move(line), kind);
@@ -36,18 +36,18 @@ class RemoteKit {
   // Milliseconds kit_detect_terminal took on the test clock.
   long detect() {
     const std::int64_t start = clock_.now_ms();
-    kit_detect_terminal(0);
+    doorkit::kit_detect_terminal(0);
     return static_cast<long>(clock_.now_ms() - start);
   }
 
  private:
-  testing::TestClock clock_;
+  test::TestClock clock_;
   MemoryConnection* line_;
 };
 
 TEST(TerminalProbe, NoProbeOnTheConsole) {
-  testing::CapturedKit kit({}, TerminalKind::Plain);  // a local line
-  kit_detect_terminal(0);
+  test::CapturedKit kit({}, TerminalKind::Plain);  // a local line
+  doorkit::kit_detect_terminal(0);
   EXPECT_EQ(kit.output(), "");
   EXPECT_TRUE(doorkit::kit_state().ansi_marked);
   EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Plain);
@@ -66,7 +66,7 @@ TEST(TerminalProbe, RepliesEndTheWaitEarlyAndNeverBecomeKeys) {
   // The caller's plain terminal answered: colour from now on.
   EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Ansi);
   EXPECT_TRUE(doorkit::kit_state().keys.empty());
-  EXPECT_EQ(kit_get_key(false), 0);
+  EXPECT_EQ(doorkit::kit_get_key(false), 0);
 }
 
 TEST(TerminalProbe, RipAnswerInAnyCase) {
@@ -111,11 +111,11 @@ TEST(TerminalProbe, CallerGoneDuringAProbeIsALostCarrier) {
   RemoteKit kit(TerminalKind::Plain);  // no keys, not staying: the line hangs up
   int code = -1;
   try {
-    kit_detect_terminal(0);
-  } catch (const testing::KitEnded& ended) {
+    doorkit::kit_detect_terminal(0);
+  } catch (const test::KitEnded& ended) {
     code = ended.code;
   }
-  EXPECT_EQ(code, kExitCarrierLost);
+  EXPECT_EQ(code, doorkit::kExitCarrierLost);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace kram::doorkit {
 namespace {
 
-class VisitLogTest : public ::testing::Test {
+class VisitLogTest : public testing::Test {
  protected:
   void SetUp() override {
     const char* tz = std::getenv("TZ");
@@ -58,9 +58,9 @@ TEST_F(VisitLogTest, LineHoldsTimeNodeCallerAndEventWithControlBytesShown) {
 }
 
 TEST_F(VisitLogTest, AppendsWholeLinesAfterWhatIsThere) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string path = dir.file("visits.log");
-  testing::write_file(path, "an older line\n");
+  test::write_file(path, "an older line\n");
   VisitLog log;
   ASSERT_EQ(log.open(path), 0);
   EXPECT_TRUE(log.append("one\n"));
@@ -68,11 +68,11 @@ TEST_F(VisitLogTest, AppendsWholeLinesAfterWhatIsThere) {
   ASSERT_EQ(second.open(path), 0);
   EXPECT_TRUE(second.append("two\n"));
   EXPECT_TRUE(log.append("three\n"));
-  EXPECT_EQ(testing::read_file(path), "an older line\none\ntwo\nthree\n");
+  EXPECT_EQ(test::read_file(path), "an older line\none\ntwo\nthree\n");
 }
 
 TEST_F(VisitLogTest, RefusesWhatIsNoRegularFileWithoutWaiting) {
-  testing::TempDir dir;
+  test::TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
   const struct {
     std::string path;

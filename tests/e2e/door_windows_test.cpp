@@ -21,7 +21,7 @@
 #include "support/temp_dir.h"
 #include "support/visit_script.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
@@ -288,4 +288,4 @@ TEST(WindowsE2e, FileHeldByAnotherProgramDelaysNodeTwoAndTheVisitGoesOn) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -19,7 +19,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
@@ -237,4 +237,4 @@ TEST(FaultsE2e, ASignalDuringTheFarewellPauseEndsItAtOnce) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -8,7 +8,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 
 struct Inspection {
@@ -54,7 +54,7 @@ void visit_with_purchase_and_sale(const DoorFolder& folder) {
   ASSERT_EQ(run.wait_exit(), 0) << run.output();
 }
 
-class InspectEndToEnd : public ::testing::Test {
+class InspectEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     folder_.write_config("4", "1");
@@ -168,4 +168,4 @@ TEST(InspectCommandLine, HelpAndEachUsageErrorSaySo) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

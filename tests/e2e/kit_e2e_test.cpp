@@ -22,7 +22,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
@@ -406,4 +406,4 @@ TEST(KitE2e, ControlBytesInTheHostsNameReachNeitherTheLineNorTheMirror) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -9,7 +9,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 
 TEST(ReportEndToEnd, APurchaseAndASaleReachTheNoteAndNewsFiles) {
@@ -85,4 +85,4 @@ TEST(ReportEndToEnd, ANoteFileThatReachesTheSizeLimitKeepsOnlyWholeRecords) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

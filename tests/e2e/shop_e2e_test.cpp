@@ -9,7 +9,7 @@
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 
 // Every screen ends in the nagging prompt, whose last words are the caller's name and a
@@ -218,4 +218,4 @@ TEST(ShopE2e, EnterGoesInAndAnOldHostRefusesTheJumpWithMessageNine) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

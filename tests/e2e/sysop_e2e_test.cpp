@@ -13,7 +13,7 @@
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
@@ -368,4 +368,4 @@ TEST(SysopE2e, HelpAndVersionPrintAndTouchNothing) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -27,7 +27,7 @@
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
@@ -508,4 +508,4 @@ TEST(TerminalsE2e, CallerWhoStopsReadingThenHangsUp) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

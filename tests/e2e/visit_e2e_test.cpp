@@ -8,7 +8,7 @@
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 
 using Folder = std::map<std::string, std::string>;
@@ -246,4 +246,4 @@ TEST(VisitE2e, NameLinesThatOnlyStartWithOneAreNotRefused) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -12,7 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/visit_script.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
@@ -110,4 +110,4 @@ TEST(WindowsParity, LocalVisitThroughPipesSendsTheSameBytesAsOnLinux) {
 }
 
 }  // namespace
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kram::testing {
+namespace kram::test {
 
 // The name zero-filled to 37 bytes (at most 36 characters), then the day of the month and
 // the visit count, each 16-bit little-endian.
@@ -19,4 +19,4 @@ inline std::string ledger_record_bytes(std::string_view name, int day, int plays
   return bytes;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

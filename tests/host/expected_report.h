@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace kram::testing {
+namespace kram::test {
 
 // "`n", "`@", thirteen groups of three hyphens joined by colons, "`n".
 inline std::string expected_note_rule() {
@@ -48,4 +48,4 @@ inline std::string expected_news_item(std::string_view message) {
          std::string(28, ' ') + "`@---`$:`@---`$:`@---`$\r\n";
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

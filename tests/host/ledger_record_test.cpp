@@ -10,7 +10,7 @@
 
 namespace kram {
 namespace {
-using testing::ledger_record_bytes;
+using test::ledger_record_bytes;
 
 std::string encoded(const LedgerRecord& record) {
   const auto bytes = encode_ledger_record(record);

@@ -12,13 +12,13 @@
 
 namespace kram {
 namespace {
-using testing::CapturedKit;
-using testing::file_exists;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test::CapturedKit;
+using test::file_exists;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
 
-const std::string kMessage = testing::expected_agility_message("Rex", "`$ bought");
+const std::string kMessage = test::expected_agility_message("Rex", "`$ bought");
 const std::string kLine = "`!" + kMessage + "`0 in `$" + "Scruffy's VEDIDAD AZER" + "`!!";
 // 28 blanks, then three groups of "`@", three hyphens and "`$", joined by colons.
 const std::string kRuleLine = std::string(28, ' ') + "`@---`$" + ":" + "`@---`$" + ":" + "`@---`$";
@@ -33,14 +33,14 @@ TEST(NewsLine, NamesThePlayerTheTradeAndTheShop) {
             "`!trailing  \r\n`0 in `$Scruffy's VEDIDAD AZER`!!");
 }
 
-class NewsFile : public ::testing::Test {
+class NewsFile : public testing::Test {
  protected:
   TempDir host;
   CapturedKit kit;
 };
 
 TEST_F(NewsFile, AppendsTwoCrLfLinesRightAfterWhatIsThere) {
-  const std::string item = testing::expected_news_item(kMessage);
+  const std::string item = test::expected_news_item(kMessage);
   struct Case {
     const char* existing;  // nullptr: no file
   } cases[] = {{nullptr},
@@ -67,7 +67,7 @@ TEST_F(NewsFile, AppendsTwoCrLfLinesRightAfterWhatIsThere) {
 }
 
 TEST_F(NewsFile, OneFinalCtrlZGivesWayToTheItem) {
-  const std::string item = testing::expected_news_item(kMessage);
+  const std::string item = test::expected_news_item(kMessage);
   struct Case {
     std::string existing;
     std::string expected;
@@ -90,7 +90,7 @@ TEST_F(NewsFile, OneFinalCtrlZGivesWayToTheItem) {
 TEST_F(NewsFile, AnItemThatCannotLandWholeIsTakenBack) {
   // The file may grow by part of the item only: the news line without its rule, or a line
   // cut short. The file is left as it was, its final Ctrl-Z included.
-  const std::size_t item_size = testing::expected_news_item(kMessage).size();
+  const std::size_t item_size = test::expected_news_item(kMessage).size();
   for (const std::string existing : {"old\r\n", "old\r\n\x1A"}) {
     for (std::size_t room : {std::size_t{10}, item_size - 40, item_size - 1}) {
       for (std::int16_t node : {0, 2}) {
@@ -113,7 +113,7 @@ TEST_F(NewsFile, AnItemThatCannotLandWholeIsTakenBack) {
     }
   }
   post_news(HostFiles{host.path(), 0}, kMessage, kShop);  // whole, on a line of its own
-  EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n" + testing::expected_news_item(kMessage));
+  EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n" + test::expected_news_item(kMessage));
 }
 
 TEST_F(NewsFile, TwoPostsGiveLineRuleLineRule) {
@@ -121,7 +121,7 @@ TEST_F(NewsFile, TwoPostsGiveLineRuleLineRule) {
   post_news(files, "first", kShop);
   post_news(files, "second", kShop);
   EXPECT_EQ(read_file(host.file("KNL.NWS")),
-            testing::expected_news_item("first") + testing::expected_news_item("second"));
+            test::expected_news_item("first") + test::expected_news_item("second"));
 }
 
 }  // namespace

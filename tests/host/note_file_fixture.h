@@ -10,10 +10,10 @@
 
 namespace kram {
 
-using testing::CapturedKit;
-using testing::TempDir;
+using test::CapturedKit;
+using test::TempDir;
 
-class NoteFile : public ::testing::Test {
+class NoteFile : public testing::Test {
  protected:
   NoteResult append(const HostFiles& where) {
     return append_note(where, 3, {"``", "`9Rex`$ bought!  `n", "`a1", "`G-150", "0"});

@@ -11,7 +11,7 @@
 
 namespace kram {
 namespace {
-using testing::read_file;
+using test::read_file;
 
 TEST_F(NoteFile, AWriteThatCannotFinishLeavesOnlyWholeRecords) {
   append();

@@ -9,11 +9,11 @@
 
 namespace kram {
 namespace {
-using testing::CapturedKit;
-using testing::file_exists;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test::CapturedKit;
+using test::file_exists;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
 
 std::string bytes_of(const NoteRecord& record) {
   const auto bytes = encode_note_record(record);

@@ -10,12 +10,12 @@
 namespace kram {
 namespace {
 
-using testing::info_file;
-using testing::TempDir;
-using testing::write_file;
+using test::info_file;
+using test::TempDir;
+using test::write_file;
 
 // The readers behave the same on the plain path and the shared path.
-class PlayerInfoReaders : public ::testing::TestWithParam<int> {
+class PlayerInfoReaders : public testing::TestWithParam<int> {
  protected:
   void write_info(std::string_view content) {
     write_file(dir_.path() + "INFO." + std::to_string(GetParam()), content);
@@ -121,7 +121,7 @@ TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
   EXPECT_EQ(info_text(files_, 1), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndShared, PlayerInfoReaders, ::testing::Values(0, 1, 3),
+INSTANTIATE_TEST_SUITE_P(PlainAndShared, PlayerInfoReaders, testing::Values(0, 1, 3),
                          [](const auto& info) { return "node" + std::to_string(info.param); });
 
 TEST(InfoValueIn, CountsWholeLines) {

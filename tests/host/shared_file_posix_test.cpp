@@ -21,10 +21,10 @@
 namespace kram {
 namespace {
 
-using testing::CapturedKit;
-using testing::file_exists;
-using testing::read_file;
-using testing::write_file;
+using test::CapturedKit;
+using test::file_exists;
+using test::read_file;
+using test::write_file;
 
 TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
   // Root may write any file, so the attempt runs in a child without root's rights.

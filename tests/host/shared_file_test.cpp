@@ -19,14 +19,14 @@
 namespace kram {
 namespace {
 
-using testing::CapturedKit;
-using testing::file_exists;
-using testing::held_against_others;
-using testing::Hold;
-using testing::LockHolder;
-using testing::read_file;
-using testing::TestClock;
-using testing::write_file;
+using test::CapturedKit;
+using test::file_exists;
+using test::held_against_others;
+using test::Hold;
+using test::LockHolder;
+using test::read_file;
+using test::TestClock;
+using test::write_file;
 
 TEST_F(SharedOpen, SecondProcessHoldingTwoSecondsDelaysTheOpen) {
   write_file(path(), "data");
@@ -79,7 +79,7 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
     EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value());
     EXPECT_EQ(clock.seconds_reads, 21u);
     EXPECT_EQ(clock.monotonic_reads, 0u);
-    EXPECT_FALSE(kit_started());
+    EXPECT_FALSE(doorkit::kit_started());
   }
   holder.release();
   EXPECT_EQ(read_file(path()), "data");  // a waiting truncate empties nothing

@@ -39,15 +39,15 @@ class CountingClock {
 
  private:
   std::vector<std::int64_t> seconds_;
-  testing::TestClock clock_;
+  test::TestClock clock_;
 };
 
-class SharedOpen : public ::testing::Test {
+class SharedOpen : public testing::Test {
  protected:
   void on_node(int node) { sharing_ = sharing_for_node(node); }
   Sharing sharing_ = Sharing::Plain;
   std::string path(std::string_view name = "FILE") const { return dir_.file(name); }
-  testing::TempDir dir_;
+  test::TempDir dir_;
 };
 
 }  // namespace kram

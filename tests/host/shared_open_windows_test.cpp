@@ -17,9 +17,9 @@
 
 namespace kram {
 namespace {
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
 
 // The whole-second clock counting up one per reading, so a 20-second wait ends after 21
 // readings without any real waiting beyond the pauses between attempts.
@@ -64,7 +64,7 @@ bool others_get_in(const std::string& path) {
   return true;
 }
 
-class SharedOpenWindows : public ::testing::Test {
+class SharedOpenWindows : public testing::Test {
  protected:
   void on_node(int node) { sharing_ = sharing_for_node(node); }
   Sharing sharing_ = Sharing::Plain;

@@ -19,23 +19,23 @@
 
 namespace kram {
 namespace {
-using testing::attr_trace;
-using testing::CapturedKit;
-using testing::expected_agility_message;
-using testing::expected_news_item;
-using testing::expected_note_record;
-using testing::file_exists;
-using testing::kExpectedFirstHeading;
-using testing::read_file;
-using testing::standard_info;
-using testing::TempDir;
-using testing::write_file;
+using test::attr_trace;
+using test::CapturedKit;
+using test::expected_agility_message;
+using test::expected_news_item;
+using test::expected_note_record;
+using test::file_exists;
+using test::kExpectedFirstHeading;
+using test::read_file;
+using test::standard_info;
+using test::TempDir;
+using test::write_file;
 
 const std::string kBoughtMessage = expected_agility_message("Rex", "`$ bought");
 const std::string kSoldMessage = expected_agility_message("Rex", "`0 sold");
 constexpr std::string_view kFirstHeading = kExpectedFirstHeading;
 
-class TradeReport : public ::testing::Test {
+class TradeReport : public testing::Test {
  protected:
   void SetUp() override { write_file(host.file("INFO.0"), standard_info("Rex", "5000")); }
 
@@ -81,7 +81,7 @@ TEST_F(TradeReport, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
                                           "{9}Rex{14} bought {12}1{15} agility point!  \n\r\n\r" +
                                           "{12}" + rule + "\n\r\n\r" +
                                           "{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r");
-  EXPECT_EQ(kit_get_key(true), 'y');  // exactly one key taken
+  EXPECT_EQ(doorkit::kit_get_key(true), 'y');  // exactly one key taken
 }
 
 TEST_F(TradeReport, PostsNewsOnlyWhenTheSwitchIsOne) {

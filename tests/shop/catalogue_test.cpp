@@ -11,11 +11,11 @@
 
 namespace kram {
 namespace {
-using testing::attr_trace;
-using testing::CapturedKit;
-using testing::Screen;
-using testing::ShopTest;
-using testing::Trace;
+using test::attr_trace;
+using test::CapturedKit;
+using test::Screen;
+using test::ShopTest;
+using test::Trace;
 
 TEST(HeldCounts, SlotsAndTheirPlayerInformationLines) {
   struct Case {

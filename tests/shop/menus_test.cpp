@@ -11,11 +11,11 @@
 
 namespace kram {
 namespace {
-using testing::attr_trace;
-using testing::CapturedKit;
-using testing::Screen;
-using testing::ShopTest;
-using testing::Trace;
+using test::attr_trace;
+using test::CapturedKit;
+using test::Screen;
+using test::ShopTest;
+using test::Trace;
 
 constexpr std::uint32_t kSeed = 4242;
 // From kSeed the prompts draw the phrases 4, 4, 4, 2 and 4 of the nagging table, in turn.
@@ -395,7 +395,7 @@ TEST_F(NagPrompt, DrawsOneOfTheTwelvePhrasesThenTheName) {
     CapturedKit kit;
     trading_post().nag_prompt();
     const std::string trace = attr_trace(kit.output());
-    const std::string phrase = testing::shown_phrase(trace);
+    const std::string phrase = test::shown_phrase(trace);
     ASSERT_FALSE(phrase.empty()) << seed << ": " << trace;
     EXPECT_EQ(trace, Trace().nag(phrase).str()) << seed;
     EXPECT_EQ(phrase.back(), ',') << seed;

@@ -17,7 +17,7 @@
 #include "term/text_util.h"
 #include "visit/program_title.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 // Lines 1 to 39 of a player information file; lines not given hold "0".
 inline std::string info_lines(const std::map<int, std::string>& lines) {
@@ -32,7 +32,7 @@ inline std::string info_lines(const std::map<int, std::string>& lines) {
   return out;
 }
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public testing::Test {
  protected:
   void SetUp() override {
     new_visit();
@@ -146,4 +146,4 @@ class Trace {
   std::string out_;
 };
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -15,13 +15,13 @@
 
 namespace kram {
 namespace {
-using testing::attr_trace;
-using testing::CapturedKit;
-using testing::read_file;
-using testing::Screen;
-using testing::ShopTest;
-using testing::TempDir;
-using testing::Trace;
+using test::attr_trace;
+using test::CapturedKit;
+using test::read_file;
+using test::Screen;
+using test::ShopTest;
+using test::TempDir;
+using test::Trace;
 
 constexpr std::int32_t kMaxBones = std::numeric_limits<std::int32_t>::max();
 
@@ -103,7 +103,7 @@ TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
 TEST(MessageBox, WaitsForExactlyOneKey) {
   CapturedKit kit("kz");
   show_message(static_cast<Message>(9));
-  EXPECT_EQ(kit_get_key(true), 'z');
+  EXPECT_EQ(doorkit::kit_get_key(true), 'z');
 }
 
 using BuyItem = ShopTest;

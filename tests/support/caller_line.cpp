@@ -9,7 +9,7 @@
 #include "support/expect_text.h"
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 CallerEnd::CallerEnd() {
   int fds[2];
@@ -80,4 +80,4 @@ RunOptions socket_node(DoorFolder& folder, const CallerEnd& caller, int emulatio
   return options;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

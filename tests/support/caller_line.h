@@ -9,7 +9,7 @@
 #include "support/program_run.h"
 #include "support/visit_script.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 class CallerEnd {
  public:
@@ -50,4 +50,4 @@ void set_up_node(DoorFolder& folder, const std::string& drop, std::string_view e
 RunOptions socket_node(DoorFolder& folder, const CallerEnd& caller, int emulation,
                        std::string_view info_name = "Rex");
 
-}  // namespace kram::testing
+}  // namespace kram::test

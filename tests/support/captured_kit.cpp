@@ -6,7 +6,7 @@
 #include "doorkit/kit_testing.h"
 #include "visit/program_title.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 CapturedKit::CapturedKit(std::string keys, doorkit::TerminalKind kind, std::string caller_name,
                          bool remote) {
@@ -14,9 +14,9 @@ CapturedKit::CapturedKit(std::string keys, doorkit::TerminalKind kind, std::stri
   doorkit::set_exit_hook([](int code) { throw KitEnded{code}; });
   auto line = std::make_unique<doorkit::MemoryConnection>(std::move(keys), remote);
   line_ = line.get();
-  kit_set_program_name(program_title());
+  doorkit::kit_set_program_name(program_title());
   doorkit::start_for_test(std::move(line), kind, std::move(caller_name));
-  kit_set_colour_delimiter('~');
+  doorkit::kit_set_colour_delimiter('~');
 }
 
 const std::string& CapturedKit::output() const {
@@ -34,4 +34,4 @@ CapturedKit::~CapturedKit() {
   doorkit::set_exit_hook(nullptr);
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -10,7 +10,7 @@
 #include "doorkit/memory_connection.h"
 #include "doorkit/terminal_encoder.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 struct KitEnded {
   int code;
@@ -36,4 +36,4 @@ class CapturedKit {
   doorkit::MemoryConnection* line_;
 };
 
-}  // namespace kram::testing
+}  // namespace kram::test

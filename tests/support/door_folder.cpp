@@ -4,7 +4,7 @@
 #include "support/platform.h"
 #include "support/program_run.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 DoorFolder::DoorFolder() {
   door_ = root_.file("door") + doorkit::path_separator();
@@ -53,4 +53,4 @@ std::string standard_info(std::string_view name, std::string_view bones, std::st
   return out;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -3,7 +3,7 @@
 
 #include "support/captured_kit.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 // Runs f and returns the code the kit ended with, or -1 when it did not end.
 template <typename F>
@@ -16,4 +16,4 @@ int end_code(F&& f) {
   return -1;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

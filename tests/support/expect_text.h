@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kram::testing {
+namespace kram::test {
 
 // Whether text appears in received after matched within timeout; matched then moves past it.
 // read_more(left_ms) waits up to left_ms for more bytes and appends them to received; it
@@ -29,4 +29,4 @@ inline bool expect_text(const std::string& received, std::size_t& matched, std::
   }
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace kram::testing {
+namespace kram::test {
 
 enum class Hold { Writer, Reader };
 
@@ -28,4 +28,4 @@ class LockHolder {
 // Whether a process other than this one is refused a writer's hold of the file right now.
 bool held_against_others(const std::string& path);
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kram::testing {
+namespace kram::test {
 
 struct LockHolder::Process {
   pid_t pid = -1;
@@ -63,4 +63,4 @@ bool held_against_others(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -4,7 +4,7 @@
 
 #include "support/program_run.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 struct LockHolder::Process {
   std::optional<ProgramRun> run;
@@ -41,4 +41,4 @@ bool held_against_others(const std::string& path) {
   return probe.wait_exit() == 1;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

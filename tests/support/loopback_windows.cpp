@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace kram::testing {
+namespace kram::test {
 
 LoopbackCall::LoopbackCall() {
   WSADATA data;
@@ -58,4 +58,4 @@ std::string LoopbackCall::read_caller(int wait_ms) {
   }
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

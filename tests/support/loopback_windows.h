@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kram::testing {
+namespace kram::test {
 
 class LoopbackCall {
  public:
@@ -29,4 +29,4 @@ class LoopbackCall {
   SOCKET caller_ = INVALID_SOCKET;
 };
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kram::testing {
+namespace kram::test {
 
 // A new empty folder under the system's temporary folder; the path ends with the separator.
 std::string make_temp_dir();
@@ -15,4 +15,4 @@ std::string program_file_name();
 // The full path of the running test program, as the system's own records give it.
 std::string running_program_path();
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -6,7 +6,7 @@
 
 #include "support/platform.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
@@ -27,4 +27,4 @@ std::string running_program_path() {
   return std::filesystem::read_symlink("/proc/self/exe").string();
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -5,7 +5,7 @@
 
 #include "support/platform.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 std::string make_temp_dir() {
   char base[MAX_PATH + 1];
@@ -34,4 +34,4 @@ std::string running_program_path() {
   return _pgmptr;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -2,7 +2,7 @@
 
 #include "support/expect_text.h"
 
-namespace kram::testing {
+namespace kram::test {
 using namespace std::chrono;
 
 bool ProgramRun::expect(std::string_view text, milliseconds timeout) {
@@ -23,4 +23,4 @@ const std::string& ProgramRun::error_output() {
   return errors_;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -10,7 +10,7 @@
 
 #include "support/temp_dir.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 struct RunOptions {
   std::string program;                 // path given as argv[0]
@@ -82,4 +82,4 @@ class DoorFolder {
 std::string standard_info(std::string_view name = "Rex", std::string_view bones = "5000",
                           std::string_view factor = "1");
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace kram::testing {
+namespace kram::test {
 using namespace std::chrono;
 
 ProgramRun::ProgramRun(const RunOptions& options) {
@@ -139,4 +139,4 @@ std::optional<int> ProgramRun::wait_exit(milliseconds timeout) {
   }
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

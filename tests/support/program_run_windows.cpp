@@ -8,7 +8,7 @@
 
 #include "support/program_run.h"
 
-namespace kram::testing {
+namespace kram::test {
 using namespace std::chrono;
 namespace {
 
@@ -203,4 +203,4 @@ std::optional<int> ProgramRun::wait_exit(milliseconds timeout) {
   }
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -7,7 +7,7 @@
 
 #include "doorkit/cp437.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 
 // The program sends CP437. A caller's terminal behind a CP437 translator receives the C0
@@ -241,4 +241,4 @@ std::string attr_trace(std::string_view bytes, int start_attr) {
   return out;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

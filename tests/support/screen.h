@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kram::testing {
+namespace kram::test {
 
 struct Cell {
   char ch = ' ';  // the CP437 byte shown; '?' for a glyph CP437 has not
@@ -59,4 +59,4 @@ class Screen {
 // escape sequences stay in the trace as they are.
 std::string attr_trace(std::string_view ansi_bytes, int start_attr = -1);
 
-}  // namespace kram::testing
+}  // namespace kram::test

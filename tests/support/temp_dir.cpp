@@ -9,7 +9,7 @@
 
 #include "support/platform.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 TempDir::TempDir() {
   path_ = make_temp_dir();
@@ -45,4 +45,4 @@ std::string info_file(const std::initializer_list<std::string_view>& lines) {
   return out;
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kram::testing {
+namespace kram::test {
 
 class TempDir {
  public:
@@ -28,4 +28,4 @@ bool file_exists(const std::string& path);
 // The lines of a player information file, each ended with CR LF as the host writes them.
 std::string info_file(const std::initializer_list<std::string_view>& lines);
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -1,6 +1,6 @@
 #include "support/test_clock.h"
 
-namespace kram::testing {
+namespace kram::test {
 namespace {
 // Calendar seconds at the clock's start: a fixed time, so the seeds drawn from it repeat.
 constexpr std::int64_t kStartSeconds = 1700000000;
@@ -24,4 +24,4 @@ TestClock::~TestClock() {
   doorkit::set_clock_for_test(nullptr);
 }
 
-}  // namespace kram::testing
+}  // namespace kram::test

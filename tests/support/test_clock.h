@@ -11,7 +11,7 @@
 
 #include "doorkit/clock.h"
 
-namespace kram::testing {
+namespace kram::test {
 
 class TestClock {
  public:
@@ -38,4 +38,4 @@ class TestClock {
   std::int64_t paused_ms_ = 0;
 };
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kram::testing {
+namespace kram::test {
 
 // What a remote caller's terminal is asked and shown first, and how a lost caller ends.
 inline const std::string kAnsiProbe = "\x1b[6n\r    \r";
@@ -26,4 +26,4 @@ inline constexpr ScriptStep kTradeVisit[] = {
     {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"},
 };
 
-}  // namespace kram::testing
+}  // namespace kram::test

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/kit.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
 #include "term/colour_text.h"
-#include "doorkit/kit.h"
 
 namespace kram {
 namespace {
-using testing::attr_trace;
-using testing::CapturedKit;
+using test::attr_trace;
+using test::CapturedKit;
 
 TEST(ShowNumber, GroupsThousandsAndCountsItsWidth) {
   struct Case {
@@ -38,21 +38,22 @@ TEST(ShowNumber, GroupsThousandsAndCountsItsWidth) {
 TEST(DisplayHelpers, LeaveTheirStatedColours) {
   CapturedKit kit("k");
   show_separator();
-  kit_show("x");
+  doorkit::kit_show("x");
   show_key_label("T");
-  kit_show("ake");
+  doorkit::kit_show("ake");
   show_choice_echo("T");
   wait_paw_key();
-  kit_show("y");
+  doorkit::kit_show("y");
   EXPECT_EQ(attr_trace(kit.output()),
             "{12}---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\rx"
-            "(\x7b" "15}T{12}){11}ake{3}T\n\r\n\r\n\r{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\ry");
+            "(\x7b"
+            "15}T{12}){11}ake{3}T\n\r\n\r\n\r{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\ry");
 }
 
 TEST(DisplayHelpers, HeadingShowsTheProgramTitleBetweenBlankLines) {
   CapturedKit kit;
   show_heading();
-  kit_show("z");
+  doorkit::kit_show("z");
   EXPECT_EQ(attr_trace(kit.output()),
             "{14}\n\r\n\rScruffy's VEDIDAD AZER v.1.01\n\r{12}"
             "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r\n\r{14}z");
@@ -61,7 +62,7 @@ TEST(DisplayHelpers, HeadingShowsTheProgramTitleBetweenBlankLines) {
 TEST(WaitPawKey, ConsumesExactlyOneKey) {
   CapturedKit kit("ab");
   wait_paw_key();
-  EXPECT_EQ(kit_get_key(true), 'b');
+  EXPECT_EQ(doorkit::kit_get_key(true), 'b');
 }
 
 TEST(ColourText, AppliesCodesAndTrimsTheCallersText) {
@@ -76,8 +77,16 @@ TEST(ColourText, DropsCodesWithoutEffect) {
   struct Case {
     const char* in;
     const char* shown;
-  } cases[] = {{"a``b", "ab"}, {"a`xb", "ab"}, {"a`&b", "ab"}, {"a`:b", "ab"},
-               {"end`", "end"}, {"`\"q", "q"}, {"`?r`Zs", "rs"}, {"\x60\xff" "t", "t"}};
+  } cases[] = {{"a``b", "ab"},
+               {"a`xb", "ab"},
+               {"a`&b", "ab"},
+               {"a`:b", "ab"},
+               {"end`", "end"},
+               {"`\"q", "q"},
+               {"`?r`Zs", "rs"},
+               {"\x60\xff"
+                "t",
+                "t"}};
   for (auto& c : cases) {
     CapturedKit kit;
     std::string text = c.in;

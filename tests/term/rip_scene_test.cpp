@@ -8,7 +8,7 @@
 
 namespace kram {
 namespace {
-using testing::CapturedKit;
+using test::CapturedKit;
 
 const std::string kSceneText1 =
     "\n\r!|*|1K|w0005270T10|1B00000000LC0200000F080700000007000000|1U0202HP0Z0000\n\r";

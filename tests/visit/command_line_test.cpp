@@ -99,7 +99,7 @@ TEST(ProgramDir, FolderPartOfTheStartedPath) {
 
 TEST(ProgramDir, WithoutSlashTheRunningExecutablesFolder) {
   const std::string expected =
-      std::filesystem::path(testing::running_program_path()).parent_path().string() +
+      std::filesystem::path(test::running_program_path()).parent_path().string() +
       doorkit::path_separator();
   EXPECT_EQ(find_program_dir("kram"), expected);
   EXPECT_EQ(find_program_dir(""), expected);

@@ -19,9 +19,9 @@
 
 namespace kram {
 namespace {
-using testing::CapturedKit;
-using testing::ledger_record_bytes;
-using testing::write_file;
+using test::CapturedKit;
+using test::ledger_record_bytes;
+using test::write_file;
 
 // Many nodes making their first visit of a new day at the same moment: each must end up with
 // exactly one record of today, whoever restarts the ledger and whoever appends.

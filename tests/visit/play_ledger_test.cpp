@@ -14,9 +14,9 @@
 
 namespace kram {
 namespace {
-using testing::ledger_record_bytes;
-using testing::LockHolder;
-using testing::write_file;
+using test::ledger_record_bytes;
+using test::LockHolder;
+using test::write_file;
 
 TEST_F(PlayLedgerFile, EdgeCasesLeaveTheExpectedBytes) {
   const std::string long_name = "Sir Barksalot of the Very Long Name Kennels";  // 42 characters
@@ -101,7 +101,7 @@ TEST_F(PlayLedgerFile, AnUnopenableLedgerAllowsTheVisit) {
   ledger_path_ = dir_.file("no-such-folder/KRAM.DAT");
   EXPECT_EQ(visit("Tester", 1, 0), 0);
   EXPECT_EQ(visit("Tester", 1, 2), 0);
-  EXPECT_FALSE(testing::file_exists(ledger_path_));
+  EXPECT_FALSE(test::file_exists(ledger_path_));
 }
 
 TEST_F(PlayLedgerFile, ALedgerHeldBeyondTheWaitAllowsTheVisitAndStaysUntouched) {

@@ -7,8 +7,8 @@
 namespace kram {
 namespace {
 
-using testing::TempDir;
-using testing::write_file;
+using test::TempDir;
+using test::write_file;
 
 struct ConfigCase {
   std::string content;
@@ -83,7 +83,7 @@ TEST(StoreConfig, LinesAreCutAt125CharactersWithTheLineEnd) {
   }
 }
 
-class ReadStoreConfig : public ::testing::Test {
+class ReadStoreConfig : public testing::Test {
  protected:
   std::optional<StoreConfig> read() { return read_store_config(dir.path(), Sharing::Plain); }
   TempDir dir;

@@ -13,10 +13,10 @@
 
 namespace kram {
 namespace {
-using testing::attr_trace;
-using testing::CapturedKit;
-using testing::Screen;
-using testing::TestClock;
+using test::attr_trace;
+using test::CapturedKit;
+using test::Screen;
+using test::TestClock;
 
 std::string blanks(int n) {
   return std::string(n, ' ');
@@ -98,7 +98,7 @@ TEST(TitleScreen, KeysTypedWhileDrawingDoNotAnswerThePrompt) {
   show_title_screen();
   // The typed-ahead keys were discarded and the prompt took the caller's next key.
   EXPECT_EQ(kit.line().keys_left(), 0u);
-  EXPECT_EQ(kit_get_key(false), 0);
+  EXPECT_EQ(doorkit::kit_get_key(false), 0);
 }
 
 TEST(FarewellScreen, ShowsTheWayBackPausesAndLeavesNoKeyPending) {
@@ -115,7 +115,7 @@ TEST(FarewellScreen, ShowsTheWayBackPausesAndLeavesNoKeyPending) {
   EXPECT_NE(sent_before_pause.find("Now returning to: "), std::string::npos);
   EXPECT_EQ(sent_before_pause, kit.output().substr(0, sent_before_pause.size()));
   EXPECT_EQ(attr_trace(kit.output().substr(sent_before_pause.size())), "{11}");
-  EXPECT_EQ(kit_get_key(false), 0);
+  EXPECT_EQ(doorkit::kit_get_key(false), 0);
   EXPECT_EQ(kit.line().keys_left(), 0u);
   // Light red on a blinking black: attribute 12 + 16 * 8; light cyan left current.
   EXPECT_EQ(attr_trace(kit.output()),
@@ -128,7 +128,7 @@ TEST(FarewellScreen, ShowsTheWayBackPausesAndLeavesNoKeyPending) {
 
 // The host's graphics mode on line 6 decides the RIP banner, read as a 16-bit number.
 TEST(StartRipScene, IsSentOnlyToCallersWhoseHostModeIsRip) {
-  testing::TempDir host;
+  test::TempDir host;
   const HostFiles files{host.path(), 0};
   struct Case {
     const char* line6;
@@ -137,8 +137,8 @@ TEST(StartRipScene, IsSentOnlyToCallersWhoseHostModeIsRip) {
                {" 2 ", true}, {"65538", true}};  // the low 16 bits of the line's number
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line6);
-    testing::write_file(host.file("INFO.0"),
-                        testing::info_file({"3", "1", "0", "Tester", "Tester", c.line6, "500"}));
+    test::write_file(host.file("INFO.0"),
+                     test::info_file({"3", "1", "0", "Tester", "Tester", c.line6, "500"}));
     CapturedKit kit;
     show_start_rip_scene(files);
     EXPECT_EQ(kit.output().find("!|*|1K|") != std::string::npos, c.sent);

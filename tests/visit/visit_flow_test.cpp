@@ -13,15 +13,15 @@ namespace kram {
 namespace {
 using namespace std::string_literals;
 
-using testing::CapturedKit;
-using testing::KitEnded;
-using testing::standard_info;
-using testing::TempDir;
-using testing::write_file;
+using test::CapturedKit;
+using test::KitEnded;
+using test::standard_info;
+using test::TempDir;
+using test::write_file;
 
 // A visit run in this process over a captured line: the settings handed to the kit can be
 // looked at afterwards.
-class VisitFlow : public ::testing::Test {
+class VisitFlow : public testing::Test {
  protected:
   // Runs the visit to the kit's end; the errorlevel it ended with.
   int run(int node, std::string keys) {
@@ -50,7 +50,7 @@ class VisitFlow : public ::testing::Test {
   }
 
   TempDir dir;
-  testing::TestClock clock;  // the farewell's pause costs no real time
+  test::TestClock clock;  // the farewell's pause costs no real time
   doorkit::KitSettings settings;
   char delimiter = 0;
   int inactivity = -1;
@@ -74,7 +74,7 @@ TEST_F(VisitFlow, LocalVisitSettingsAndTheLedgerBesideTheProgram) {
 
   // The visit was counted in the ledger beside the program, and negative bones went on into
   // the street, shown as they are.
-  EXPECT_EQ(testing::read_file(dir.file("KRAM.DAT")).substr(0, 7), "Tester\0"s);
+  EXPECT_EQ(test::read_file(dir.file("KRAM.DAT")).substr(0, 7), "Tester\0"s);
   EXPECT_NE(output.find("Bones in PAW: "), std::string::npos);
   EXPECT_NE(output.find("-5"), std::string::npos);
 }
@@ -90,7 +90,7 @@ TEST_F(VisitFlow, NodeVisitHandsOverTheDoorConfiguration) {
   EXPECT_EQ(settings.caller_name, "");
   EXPECT_EQ(inactivity, 200);  // the door configuration's business in node mode
   EXPECT_EQ(delimiter, '~');
-  EXPECT_FALSE(testing::file_exists(dir.file("KRAM.DAT")));  // no bones: not counted
+  EXPECT_FALSE(test::file_exists(dir.file("KRAM.DAT")));  // no bones: not counted
 }
 
 TEST_F(VisitFlow, UnreadablePlayerFileEndsAsNoBones) {
