@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/connection.h"
 #include "doorkit/kit.h"
-#include "doorkit/kit_state.h"
-#include "doorkit/kit_testing.h"
+#include "doorkit/line/connection.h"
+#include "doorkit/session/kit_state.h"
+#include "doorkit/testing/kit_testing.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "doorkit/connection.h"
-#include "doorkit/kit_testing.h"
+#include "doorkit/line/connection.h"
+#include "doorkit/testing/kit_testing.h"
 #include "host/shared_file.h"
 
 namespace {
@@ -70,7 +70,7 @@ int main() {
 
   const double cpu_start = cpu_seconds();
   const auto wall_start = std::chrono::steady_clock::now();
-  const bool opened = kram::shared_open(path, "r+b", kram::Sharing::Locked).has_value();
+  const bool opened = kram::shared_open(path, "r+b", kram::Sharing::Locked).ok();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = cpu_seconds() - cpu_start;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "doorkit/door_config.h"
+#include "doorkit/bbs_files/door_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const kram::doorkit::DoorConfig config =

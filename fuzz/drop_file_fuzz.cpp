@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "doorkit/drop_file.h"
+#include "doorkit/bbs_files/drop_file.h"
 #include "drop_info_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

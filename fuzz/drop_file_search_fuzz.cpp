@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/drop_file.h"
+#include "doorkit/bbs_files/drop_file.h"
 #include "drop_info_check.h"
 #include "support/temp_dir.h"
 
@@ -35,6 +35,13 @@ int kind_of(const std::string& name) {
     if (same_ignoring_case(name, kKinds[k])) return k;
   }
   return 3;
+}
+
+// Only a folder (or a link to one) under a drop file's name is passed over: anything else is
+// the drop file, read or refused.
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool is_regular(const std::string& path) {
@@ -96,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int expected_kind = 3;
   for (const std::string& name : names) {
     const int kind = kind_of(name);
-    if (kind == 3 || !is_regular(dir.file(name))) continue;
+    if (kind == 3 || is_folder(dir.file(name))) continue;
     if (kind < expected_kind || (kind == expected_kind && name < *expected)) {
       expected = name;
       expected_kind = kind;
@@ -105,13 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string folder =
       size > 0 && (data[0] & 0x80) ? dir.path() : dir.path().substr(0, dir.path().size() - 1);
-  const std::optional<std::string> found = find_drop_file(folder);
+  const kram::port::Result<std::string> found = find_drop_file(folder);
   if (found.has_value() != expected.has_value()) std::abort();
   if (found && *found != dir.file(*expected)) std::abort();
 
-  const std::optional<DropInfo> info = read_drop_file(folder);
+  const kram::port::Result<DropFile> read = load_drop_file(folder);
+  const std::optional<DropInfo> info = read ? std::optional<DropInfo>(read->info) : std::nullopt;
   kram::fuzzing::check_drop_info(info);
-  if (found) {
+  if (found && !is_regular(*found)) {
+    if (info) std::abort();  // a pipe or a dangling link is refused, not waited on
+  } else if (found) {
     const std::string bytes = kram::test::read_file(*found);
     std::optional<DropInfo> direct = expected_kind == 0   ? parse_door32(bytes)
                                      : expected_kind == 1 ? parse_door_sys(bytes)

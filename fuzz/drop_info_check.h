@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "doorkit/drop_file.h"
+#include "doorkit/bbs_files/drop_file.h"
 
 namespace kram::fuzzing {
 

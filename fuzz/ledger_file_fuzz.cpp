@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "support/temp_dir.h"
 #include "visit/play_ledger.h"
 

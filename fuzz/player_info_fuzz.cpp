@@ -31,7 +31,7 @@ void check_stream(std::string_view raw, std::size_t capacity) {
   if (memory_file < 0) return;
   if (ftruncate(memory_file, 0) != 0) return;
   if (pwrite(memory_file, raw.data(), raw.size(), 0) != static_cast<ssize_t>(raw.size())) return;
-  std::optional<kram::SharedFile> file =
+  kram::port::Result<kram::SharedFile> file =
       kram::shared_open("/proc/self/fd/" + std::to_string(memory_file), "rt", kram::Sharing::Plain);
   if (!file) return;
   std::string all, line;

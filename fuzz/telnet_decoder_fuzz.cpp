@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/telnet_decoder.h"
+#include "doorkit/line/telnet_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

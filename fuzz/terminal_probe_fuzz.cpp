@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
-#include "doorkit/kit_state.h"
-#include "doorkit/kit_testing.h"
-#include "doorkit/terminal_probe.h"
+#include "doorkit/session/kit_state.h"
+#include "doorkit/session/terminal_probe.h"
+#include "doorkit/testing/kit_testing.h"
 #include "support/captured_kit.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "doorkit/clock.h"
-#include "doorkit/telnet_decoder.h"
-#include "doorkit/terminal_encoder.h"
-#include "doorkit/terminal_probe.h"
+#include "doorkit/clock/clock.h"
+#include "doorkit/line/telnet_decoder.h"
+#include "doorkit/session/terminal_probe.h"
+#include "doorkit/terminal/terminal_encoder.h"
 #include "host/ledger_record.h"
 #include "host/news.h"
 #include "host/note_record.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/clock.h"
-#include "doorkit/kit_format.h"
-#include "doorkit/kit_state.h"
-#include "doorkit/signals.h"
-#include "doorkit/terminal_probe.h"
+#include "doorkit/clock/clock.h"
+#include "doorkit/session/kit_state.h"
+#include "doorkit/session/terminal_probe.h"
+#include "doorkit/terminal/kit_format.h"
+#include "port/signals.h"
 
 namespace kram::doorkit {
 
@@ -91,7 +91,7 @@ void kit_sysop_warning(std::string_view about, std::string_view text) {
 }
 
 void kit_watch_signals() {
-  install_kit_signals();
+  port::install_kit_signals();
 }
 
 void kit_end_if_signalled() {

@@ -8,27 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/kit_values.h"
+#include "port/printf_check.h"
+
 namespace kram::doorkit {
-
-// The kit's own exit codes, fixed and listed in the README.
-enum KitExit : int {
-  kExitNormal = 0,
-  kExitCarrierLost = 2,   // end of input, hang-up, dead socket, SIGHUP
-  kExitTimeUp = 3,        // the caller's time limit used up
-  kExitInactivity = 4,    // no key for the inactivity time-out
-  kExitNoDoorInfo = 5,    // the drop file unreadable
-  kExitEndedBySysop = 6,  // the sysop's key at the local screen, or SIGTERM
-  kExitNoDoorConfig = 7,  // the door configuration (KNL<node>.CFG) unreadable
-};
-
-// The watch on an idle caller that a door configuration without the keyword gets.
-inline constexpr int kDefaultInactivitySeconds = 200;
-// The kit holds the caller's name in a field of this many characters.
-inline constexpr std::size_t kCallerNameLength = 35;
-
-inline constexpr std::int64_t minutes_to_ms(std::int64_t minutes) {
-  return minutes * 60 * 1000;
-}
 
 // Settings, handed over before kit_start.
 void kit_set_program_name(std::string_view name);
@@ -84,15 +67,8 @@ void kit_sysop_warning(std::string_view about, std::string_view text);
 void kit_start();
 void kit_detect_terminal(std::int16_t ignored);
 void kit_show(std::string_view text);
-// Checked as the C standard's printf, which the kit formats by, on every system: mingw's
-// compiler would check against the Windows runtime's own printf unless told gnu_printf, a
-// name clang does not know.
-#if defined(__MINGW32__) && !defined(__clang__)
-#define KRAM_PRINTF_CHECK __attribute__((format(gnu_printf, 1, 2)))
-#else
-#define KRAM_PRINTF_CHECK __attribute__((format(printf, 1, 2)))
-#endif
-void kit_printf(const char* format, ...) KRAM_PRINTF_CHECK;
+// Checked as the C standard's printf, which the kit formats by.
+void kit_printf(const char* format, ...) KRAM_PRINTF_CHECK(1, 2);
 void kit_put_char(char c);
 void kit_repeat(char c, std::uint8_t count);
 void kit_set_colour(int foreground, int background);

@@ -1,6 +1,6 @@
 #include "host/ledger_record.h"
 
-#include "doorkit/text_lines.h"
+#include "doorkit/text/letter_case.h"
 #include "host/le16.h"
 
 namespace kram {

@@ -4,9 +4,8 @@
 #include <cstdio>
 
 #include "doorkit/kit.h"
-#include "doorkit/sysop_channel.h"
 #include "host/shared_file.h"
-#include "host/shared_open.h"
+#include "port/files.h"
 #include "term/text_util.h"
 
 namespace kram {
@@ -33,7 +32,7 @@ namespace {
 // Whether the file's last byte is the Ctrl-Z that ends a text file for MS-DOS readers.
 bool ends_in_ctrl_z(SharedFile& file, std::int64_t length) {
   unsigned char last = 0;
-  return length > 0 && read_at(file.fd(), &last, 1, length - 1) == 1 && last == kCtrlZ;
+  return length > 0 && port::read_at(file.fd(), &last, 1, length - 1) == 1 && last == kCtrlZ;
 }
 
 }  // namespace
@@ -43,10 +42,9 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
   const std::string path = files.news_path();
   auto file = shared_open(path, "a+t", files.sharing());
   if (!file) {
-    const int error = errno;
-    std::string problem = failed_open_problem("open the news file", path, error);
+    std::string problem = failed_open_problem("open the news file", path, file.failure());
     // The locking nodes never make the file; the host game does, and an empty one will do.
-    if (error == ENOENT && files.sharing() == Sharing::Locked) {
+    if (file.error() == ENOENT && files.sharing() == Sharing::Locked) {
       problem += "; the host game creates it (an empty file will do)";
     }
     doorkit::kit_sysop_warning(path, problem + "; no news is posted");

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "doorkit/kit.h"
-#include "doorkit/sysop_channel.h"
 #include "host/le16.h"
 #include "host/shared_file.h"
 
@@ -66,8 +65,9 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
 
   auto file = shared_open_append(path, "ab", files.sharing());
   if (!file) {
-    doorkit::kit_sysop_warning(path, failed_open_problem("open the note file", path, errno) +
-                                         "; the trade is not reported to the host game");
+    doorkit::kit_sysop_warning(path,
+                               failed_open_problem("open the note file", path, file.failure()) +
+                                   "; the trade is not reported to the host game");
     doorkit::kit_printf("Can't open file: %s.", path.c_str());
     return NoteResult::NotOpened;
   }

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "doorkit/kit.h"
-#include "doorkit/sysop_channel.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
 
@@ -73,10 +72,10 @@ std::optional<std::string> info_value_in(std::string_view content, int line) {
 std::optional<std::string> info_line(const HostFiles& files, int line) {
   if (line < 1) return std::nullopt;
   const std::string path = files.info_path();
-  std::optional<SharedFile> file = shared_open(path, "rt", files.sharing());
+  port::Result<SharedFile> file = shared_open(path, "rt", files.sharing());
   if (!file) {
     doorkit::kit_sysop_warning(
-        path, failed_open_problem("read the player information file", path, errno) +
+        path, failed_open_problem("read the player information file", path, file.failure()) +
                   "; the visit goes on with fallback values");
     return std::nullopt;
   }

@@ -1,17 +1,13 @@
 #include "host/shared_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <ctime>
+#include <cstdio>
 #include <utility>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
-#include "doorkit/sysop_channel.h"
-#include "host/shared_open.h"
+#include "port/files.h"
+#include "port/paths.h"
 
 namespace kram {
 namespace {
@@ -19,8 +15,8 @@ namespace {
 constexpr std::int64_t kWaitLimitSeconds = 20;
 constexpr std::size_t kReadAhead = 4096;
 
-StreamMode parse_mode(std::string_view mode) {
-  StreamMode m;
+port::StreamMode parse_mode(std::string_view mode) {
+  port::StreamMode m;
   if (mode.empty() || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return m;
   m.valid = true;
   m.kind = mode[0];
@@ -69,7 +65,7 @@ SharedFile::~SharedFile() {
 }
 
 void SharedFile::close_now() {
-  if (fd_ >= 0) ::close(fd_);  // the lock ends with the last descriptor of the open
+  port::close_file(fd_);  // the lock ends with the last descriptor of the open
   fd_ = -1;
   read_buffer_.clear();
   read_pos_ = 0;
@@ -81,10 +77,7 @@ bool SharedFile::fill() {
   read_pos_ = 0;
   const std::size_t kept = read_buffer_.size();
   read_buffer_.resize(kept + kReadAhead);
-  ssize_t got;
-  do {
-    got = ::read(fd_, read_buffer_.data() + kept, kReadAhead);
-  } while (got < 0 && errno == EINTR);
+  const long got = port::read_file(fd_, read_buffer_.data() + kept, kReadAhead);
   read_buffer_.resize(kept + (got > 0 ? static_cast<std::size_t>(got) : 0));
   return got > 0;
 }
@@ -115,7 +108,7 @@ bool SharedFile::drop_read_ahead() {
   read_buffer_.clear();
   read_pos_ = 0;
   if (unread == 0) return true;
-  return ::lseek(fd_, -static_cast<off_t>(unread), SEEK_CUR) >= 0;
+  return port::seek_file(fd_, -static_cast<std::int64_t>(unread), SEEK_CUR) >= 0;
 }
 
 bool SharedFile::read_line(std::string& line, std::size_t capacity) {
@@ -158,8 +151,7 @@ std::size_t SharedFile::write(std::string_view bytes) {
   }
   std::size_t done = 0;
   while (done < raw.size()) {
-    const ssize_t n = ::write(fd_, raw.data() + done, raw.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = port::write_file(fd_, raw.data() + done, raw.size() - done);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -179,28 +171,23 @@ std::size_t SharedFile::write(std::string_view bytes) {
 bool SharedFile::seek(std::int64_t offset, int whence) {
   if (fd_ < 0 || !drop_read_ahead()) return false;
   at_ctrl_z_ = false;
-  return ::lseek(fd_, static_cast<off_t>(offset), whence) >= 0;
+  return port::seek_file(fd_, offset, whence) >= 0;
 }
 
 std::int64_t SharedFile::tell() {
   if (fd_ < 0) return -1;
-  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  const std::int64_t at = port::seek_file(fd_, 0, SEEK_CUR);
   if (at < 0) return -1;
-  return static_cast<std::int64_t>(at) - static_cast<std::int64_t>(read_buffer_.size() - read_pos_);
+  return at - static_cast<std::int64_t>(read_buffer_.size() - read_pos_);
 }
 
 std::int64_t SharedFile::size() {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.st_size);
+  return fd_ < 0 ? -1 : port::file_size(fd_);
 }
 
 bool SharedFile::truncate(std::int64_t length) {
   if (fd_ < 0 || length < 0 || !drop_read_ahead()) return false;
-  while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
+  return port::truncate_file(fd_, length);
 }
 
 bool SharedFile::write_whole_from(std::int64_t from, std::string_view bytes) {
@@ -211,35 +198,27 @@ bool SharedFile::write_whole_from(std::int64_t from, std::string_view bytes) {
   return false;
 }
 
-std::optional<SharedFile> open_shared_file(const std::string& path, std::string_view mode,
-                                           int operation, Sharing sharing) {
-  const StreamMode m = parse_mode(mode);
-  if (!m.valid) {
-    errno = EINVAL;
-    return std::nullopt;
-  }
-  if (sharing == Sharing::Plain) {
-    int fd = -1;
-    if (const int refused = open_plain(path, m, fd)) {
-      errno = refused;
-      return std::nullopt;
-    }
+port::Result<SharedFile> open_shared_file(const std::string& path, std::string_view mode,
+                                          port::OpenFor operation, Sharing sharing) {
+  const port::StreamMode m = parse_mode(mode);
+  if (!m.valid) return port::Failure{EINVAL, {}};
+  const auto as_stream = [&](int fd) {
     return SharedFile(fd, m.text, m.can_read(), m.can_write());
+  };
+  if (sharing == Sharing::Plain) {
+    port::Result<int> fd = port::open_plain(path, m);
+    if (!fd) return fd.failure();
+    return as_stream(*fd);
   }
   std::int64_t start = doorkit::clock_seconds();
   std::optional<doorkit::KitOwnWait> waiting;  // from the first refusal on
   for (;;) {
-    int fd = -1;
-    const int error = try_shared_open(path, m, operation, fd);
-    if (error == 0) return SharedFile(fd, m.text, m.can_read(), m.can_write());
-    errno = error;
-    if (!is_refused_access(error)) return std::nullopt;
+    port::Result<int> fd = port::try_shared_open(path, m, operation);
+    if (fd) return as_stream(*fd);
+    if (!is_refused_access(fd.error())) return fd.failure();
     const std::int64_t now = doorkit::clock_seconds();
     if (now < start) start = now;  // a clock set back must not stretch the wait without end
-    if (now - start >= kWaitLimitSeconds) {
-      errno = error;  // the clock reading may have set it
-      return std::nullopt;
-    }
+    if (now - start >= kWaitLimitSeconds) return fd.failure();
     if (!waiting && doorkit::kit_started()) waiting.emplace();
     // Before the kit starts its settings are not all made yet; a tick would start it.
     if (doorkit::kit_started()) {
@@ -250,29 +229,24 @@ std::optional<SharedFile> open_shared_file(const std::string& path, std::string_
   }
 }
 
-std::string shared_open_reason(int error) {
-  if (error == kNotRegularFile) return "Not a regular file";
-  if (error == ELOOP) return "Is a symbolic link";
-  return doorkit::system_reason(error);
+std::string failed_open_problem(std::string_view what, const std::string& path,
+                                const port::Failure& failure) {
+  return port::file_problem(what, port::full_path(path), port::reason_of(failure.error));
 }
 
-std::string failed_open_problem(std::string_view what, const std::string& path, int error) {
-  return doorkit::file_problem(what, doorkit::full_path(path), shared_open_reason(error));
+port::Result<SharedFile> shared_open(const std::string& path, std::string_view mode,
+                                     Sharing sharing) {
+  return open_shared_file(path, mode, port::OpenFor::Plain, sharing);
 }
 
-std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode,
-                                      Sharing sharing) {
-  return open_shared_file(path, mode, kOpenPlain, sharing);
+port::Result<SharedFile> shared_open_append(const std::string& path, std::string_view mode,
+                                            Sharing sharing) {
+  return open_shared_file(path, mode, port::OpenFor::Append, sharing);
 }
 
-std::optional<SharedFile> shared_open_append(const std::string& path, std::string_view mode,
-                                             Sharing sharing) {
-  return open_shared_file(path, mode, kOpenAppend, sharing);
-}
-
-std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode,
-                                               Sharing sharing) {
-  return open_shared_file(path, mode, kOpenTruncate, sharing);
+port::Result<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode,
+                                              Sharing sharing) {
+  return open_shared_file(path, mode, port::OpenFor::Truncate, sharing);
 }
 
 void shared_close(SharedFile&& file) {

@@ -1,30 +1,29 @@
-// Every file the module opens goes through these opens. On the locked path (HostFiles says
-// which nodes take it) the file is held from open to close by a whole-file record lock on the
-// open file: an open that only reads ("r" without "+") takes a shared read lock on a read-only
-// descriptor, so readers never wait for each other, only for a writer; every other open is
-// read-write and held exclusively. An open that finds the file held, or is refused access,
-// retries until 20 seconds have passed on the whole-second clock, with kit_tick between
-// attempts (a 10 ms pause before the kit has started, ending the program as the kit would for
-// a signal that came in); the time counts as the door's own wait, not as the caller's silence.
-// Any other failure gives none at once. On the locked path the operation alone decides
-// creating, emptying and appending; the mode string only says whether the stream reads,
-// writes, and translates. On the plain path the file is opened by the mode string, once,
-// taking no hold; a file that another program holds against it is refused at once.
+// Every file the module opens goes through these opens.
 //
-// Only regular files are used: a FIFO or a device never blocks an open and is refused, and a
-// file the open may write is never reached through a symbolic link as its last component.
-// Such a file counts as one that cannot be opened.
-//
-// A failed open leaves its reason in errno: the system's own, EAGAIN for a file held beyond
-// the wait (or held against a plain open), EINVAL for a mode string that means nothing,
-// EISDIR for a folder, kNotRegularFile for a FIFO, device or socket, and ELOOP for a symbolic
-// link refused. shared_open_reason words it for the sysop.
-//
-// Streams translate line ends as MS-DOS text streams do unless the mode string holds "b":
-// reading drops the CR of each CR LF and stops at Ctrl-Z, writing turns LF into CR LF.
+// - The locked path (HostFiles says which nodes take it): the file is held from open to close
+//   by a whole-file record lock on the open file. An open that only reads ("r" without "+")
+//   takes a shared read lock on a read-only descriptor, so readers never wait for each other,
+//   only for a writer; every other open is read-write and held exclusively. On the locked path
+//   the operation alone decides creating, emptying and appending; the mode string only says
+//   whether the stream reads, writes, and translates.
+// - The wait: an open that finds the file held, or is refused access, retries until 20
+//   seconds have passed on the whole-second clock, with kit_tick between attempts (a 10 ms
+//   pause before the kit has started, ending the program as the kit would for a signal that
+//   came in); the time counts as the door's own wait, not as the caller's silence. Any other
+//   failure gives none at once.
+// - The plain path: the file is opened by the mode string, once, taking no hold; a file that
+//   another program holds against it is refused at once.
+// - Only regular files are used: a FIFO or a device never blocks an open and is refused, and
+//   a file the open may write is never reached through a symbolic link as its last component.
+//   Such a file counts as one that cannot be opened.
+// - A failed open returns its reason (port/result.h): the system's error, EAGAIN for a file
+//   held beyond the wait (or held against a plain open), EINVAL for a mode string that means
+//   nothing, EISDIR for a folder, and the port layer's numbers for a file that is not a
+//   regular one or is a symbolic link refused.
+// - Streams translate line ends as MS-DOS text streams do unless the mode string holds "b":
+//   reading drops the CR of each CR LF and stops at Ctrl-Z, writing turns LF into CR LF.
 #pragma once
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,14 +31,13 @@
 #include <string_view>
 
 #include "host/host_files.h"
+#include "port/result.h"
+#include "port/shared_open.h"
 
 namespace kram {
 
 // The byte that ends a text file for MS-DOS readers.
 inline constexpr unsigned char kCtrlZ = 0x1A;
-
-// The errno of an open refused because the path is not a regular file.
-inline constexpr int kNotRegularFile = ENODEV;
 
 class SharedFile {
  public:
@@ -73,8 +71,8 @@ class SharedFile {
   int fd() const { return fd_; }
 
  private:
-  friend std::optional<SharedFile> open_shared_file(const std::string&, std::string_view, int,
-                                                    Sharing);
+  friend port::Result<SharedFile> open_shared_file(const std::string&, std::string_view,
+                                                   port::OpenFor, Sharing);
   friend void shared_close(SharedFile&& file);
   SharedFile(int fd, bool text, bool can_read, bool can_write);
   void close_now();
@@ -91,19 +89,16 @@ class SharedFile {
   bool at_ctrl_z_ = false;
 };
 
-std::optional<SharedFile> shared_open(const std::string& path, std::string_view mode,
-                                      Sharing sharing);
-std::optional<SharedFile> shared_open_append(const std::string& path, std::string_view mode,
-                                             Sharing sharing);
-std::optional<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode,
-                                               Sharing sharing);
+port::Result<SharedFile> shared_open(const std::string& path, std::string_view mode,
+                                     Sharing sharing);
+port::Result<SharedFile> shared_open_append(const std::string& path, std::string_view mode,
+                                            Sharing sharing);
+port::Result<SharedFile> shared_open_truncate(const std::string& path, std::string_view mode,
+                                              Sharing sharing);
 void shared_close(SharedFile&& file);
 
-// The reason of a failed open (its errno) in words: "Not a regular file", "Is a symbolic
-// link", or the system's text.
-std::string shared_open_reason(int error);
-// The sysop's line for a failed open of path: "cannot <what> <full path>: <reason>", the
-// reason from error (pass errno right after the open).
-std::string failed_open_problem(std::string_view what, const std::string& path, int error);
+// The sysop's line for a failed open of path: "cannot <what> <full path>: <reason>".
+std::string failed_open_problem(std::string_view what, const std::string& path,
+                                const port::Failure& failure);
 
 }  // namespace kram

@@ -34,6 +34,11 @@ class [[nodiscard]] Result {
   Result(Failure failure) : failure_(std::move(failure)) {}  // NOLINT
   explicit operator bool() const { return value_.has_value(); }
   bool ok() const { return value_.has_value(); }
+  bool has_value() const { return value_.has_value(); }
+  template <typename U>
+  T value_or(U&& fallback) const {
+    return value_ ? *value_ : static_cast<T>(std::forward<U>(fallback));
+  }
   T& operator*() { return *value_; }
   const T& operator*() const { return *value_; }
   T* operator->() { return &*value_; }

@@ -1,7 +1,7 @@
 #include "term/colour_text.h"
 
 #include "doorkit/kit.h"
-#include "doorkit/text_lines.h"
+#include "doorkit/text/control_bytes.h"
 #include "term/text_util.h"
 
 namespace kram {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "doorkit/path.h"
 #include "kram_version.h"
+#include "port/paths.h"
 #include "term/text_util.h"
 
 namespace kram {
@@ -66,12 +66,12 @@ void show_version() {
 
 std::string find_program_dir(std::string_view argv0) {
   std::string path(argv0);
-  if (std::none_of(path.begin(), path.end(), doorkit::is_path_separator)) {
+  if (std::none_of(path.begin(), path.end(), port::is_path_separator)) {
     // Started through PATH: only the system knows where the file lies.
-    path = doorkit::executable_path();
+    path = port::executable_path();
   }
-  const auto slash = std::find_if(path.rbegin(), path.rend(), doorkit::is_path_separator);
-  if (slash == path.rend()) return std::string(".") + doorkit::path_separator();
+  const auto slash = std::find_if(path.rbegin(), path.rend(), port::is_path_separator);
+  if (slash == path.rend()) return std::string(".") + port::path_separator();
   return std::string(path.begin(), slash.base());
 }
 

@@ -1,16 +1,14 @@
 #include "visit/play_ledger.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
-#include "doorkit/sysop_channel.h"
 #include "host/shared_file.h"
+#include "port/files.h"
 
 namespace kram {
 namespace {
@@ -31,20 +29,15 @@ std::string read_all(SharedFile& file) {
   return bytes;
 }
 
-bool file_missing(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
-}
-
 // The ledger held for the whole check. A missing ledger is first created by an open that
 // never empties the file: nodes that all found it missing must not let a later creation wipe
 // the record an earlier one has already written. Who comes first is then settled under the
 // hold, where an empty ledger restarts like another day's. The look comes before the first
 // open, since a failed open cannot tell a missing file from one held beyond the wait, and a
 // file another node creates meanwhile must be held, not restarted.
-std::optional<SharedFile> hold_ledger(const std::string& path, Sharing sharing) {
-  if (file_missing(path)) {
-    if (std::optional<SharedFile> created = shared_open_append(path, "ab", sharing)) {
+port::Result<SharedFile> hold_ledger(const std::string& path, Sharing sharing) {
+  if (port::path_missing(path)) {
+    if (port::Result<SharedFile> created = shared_open_append(path, "ab", sharing)) {
       shared_close(std::move(*created));
     }
   }
@@ -73,7 +66,7 @@ void apply_update(SharedFile& file, const LedgerUpdate& update, const LedgerReco
 }  // namespace
 
 void restart_ledger(const std::string& ledger_path, Sharing sharing, const LedgerRecord& current) {
-  std::optional<SharedFile> file = shared_open_truncate(ledger_path, "wb", sharing);
+  port::Result<SharedFile> file = shared_open_truncate(ledger_path, "wb", sharing);
   if (!file) return;
   write_record_at(*file, 0, current);
   shared_close(std::move(*file));
@@ -82,18 +75,17 @@ void restart_ledger(const std::string& ledger_path, Sharing sharing, const Ledge
 LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
                                 std::string_view caller_name, std::int16_t plays_per_day) {
   const LedgerRecord current = make_ledger_record(caller_name, doorkit::clock_day_of_month(), 1);
-  std::optional<SharedFile> file = hold_ledger(ledger_path, sharing);
+  port::Result<SharedFile> file = hold_ledger(ledger_path, sharing);
   if (!file) {
-    const int error = errno;
     // A ledger held by another node beyond the wait is left alone: emptying it once that
     // node lets go would hand every player of the day their visits back. The visit goes on
     // uncounted. Only a ledger that is not there is made afresh.
-    if (file_missing(ledger_path)) {
+    if (port::path_missing(ledger_path)) {
       restart_ledger(ledger_path, sharing, current);
     } else {
-      doorkit::kit_sysop_warning(ledger_path,
-                                 failed_open_problem("hold the play ledger", ledger_path, error) +
-                                     "; the visit is not counted");
+      doorkit::kit_sysop_warning(
+          ledger_path, failed_open_problem("hold the play ledger", ledger_path, file.failure()) +
+                           "; the visit is not counted");
     }
     return LedgerVerdict::Allowed;
   }

@@ -1,9 +1,7 @@
 #include "visit/store_config.h"
 
-#include <cerrno>
-
-#include "doorkit/sysop_channel.h"
 #include "host/shared_file.h"
+#include "port/paths.h"
 #include "term/text_util.h"
 
 namespace kram {
@@ -54,26 +52,22 @@ std::optional<StoreConfig> parse_store_config(std::string_view content) {
   return config;
 }
 
-std::optional<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing,
-                                             std::string* problem) {
+port::Result<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing) {
   const std::string path = program_dir + "KRAM.CFG";
-  const auto unreadable = [&](std::string_view reason) -> std::optional<StoreConfig> {
-    if (problem) {
-      *problem =
-          doorkit::file_problem("read the store configuration", doorkit::full_path(path), reason);
-    }
-    return std::nullopt;
+  const auto unreadable = [&](int error, std::string_view reason) {
+    return port::Failure{
+        error, port::file_problem("read the store configuration", port::full_path(path), reason)};
   };
   // A folder or any other file that is not a regular one is refused by the open itself.
-  std::optional<SharedFile> file = shared_open(path, "rt", sharing);
-  if (!file) return unreadable(shared_open_reason(errno));
+  port::Result<SharedFile> file = shared_open(path, "rt", sharing);
+  if (!file) return unreadable(file.error(), port::reason_of(file.error()));
   // The text stream's content as far as three lines can reach; the rest is never looked at.
   std::string content(kLinesRead * (kLineRoom - 1), '\0');
   content.resize(file->read(content.data(), content.size()));
   shared_close(std::move(*file));
   const std::optional<StoreConfig> config = parse_store_config(content);
-  if (!config) return unreadable("it holds nothing");
-  return config;
+  if (!config) return unreadable(0, "it holds nothing");
+  return *config;
 }
 
 }  // namespace kram

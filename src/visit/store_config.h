@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/host_files.h"
+#include "port/result.h"
 
 namespace kram {
 
@@ -20,9 +21,8 @@ struct StoreConfig {
 // nothing when there is no line 1.
 std::optional<StoreConfig> parse_store_config(std::string_view content);
 
-// Reads program_dir + "KRAM.CFG"; nothing when it cannot be read or has no line 1, with
-// problem (when given) then saying for the sysop which file and why.
-std::optional<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing,
-                                             std::string* problem = nullptr);
+// Reads program_dir + "KRAM.CFG"; when it cannot be read or has no line 1, the failure says
+// for the sysop which file and why.
+port::Result<StoreConfig> read_store_config(const std::string& program_dir, Sharing sharing);
 
 }  // namespace kram

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
-#include "doorkit/local_console.h"
-#include "doorkit/sysop_channel.h"
 #include "host/host_files.h"
 #include "host/player_info.h"
 #include "host/trade_report.h"
+#include "port/console.h"
 #include "shop/catalogue.h"
 #include "shop/messages.h"
 #include "shop/shop.h"
@@ -88,11 +87,9 @@ ConsoleOutcome console_phase(int argc, char** argv) {
     doorkit::kit_open_log(log ? log : "");
   }
 
-  std::string problem;
-  std::optional<StoreConfig> config =
-      read_store_config(setup.program_dir, setup.files.sharing(), &problem);
+  port::Result<StoreConfig> config = read_store_config(setup.program_dir, setup.files.sharing());
   if (!config) {
-    doorkit::kit_sysop_error(problem);
+    doorkit::kit_sysop_error(config.failure().problem);
     console_error();
     return {std::nullopt, end_before_kit(1)};
   }
@@ -178,7 +175,7 @@ void start_kit_phase(const VisitSetup& setup) {
 }  // namespace
 
 int run_visit(int argc, char** argv) {
-  doorkit::prepare_standard_streams();
+  port::prepare_standard_streams();
   const ConsoleOutcome console = console_phase(argc, argv);
   if (!console.setup) return console.exit_code;
   start_kit_phase(*console.setup);

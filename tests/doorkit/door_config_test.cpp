@@ -1,4 +1,4 @@
-#include "doorkit/door_config.h"
+#include "doorkit/bbs_files/door_config.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +54,18 @@ TEST(ParseDoorConfig, ReadsKeywordsInAnyCaseAroundCommentsAndJunk) {
 TEST(ReadDoorConfig, ReadsTheFileAndGivesNothingWhenUnreadable) {
   test::TempDir dir;
   test::write_file(dir.file("KNL1.CFG"), "BBSDir /bbs/temp/1/\r\nInactivityTimeout 90\r\n");
-  const std::optional<DoorConfig> config = read_door_config(dir.file("KNL1.CFG"));
+  const port::Result<DoorConfig> config = read_door_config(dir.file("KNL1.CFG"));
   ASSERT_TRUE(config);
   EXPECT_EQ(config->bbs_dir, "/bbs/temp/1/");
   EXPECT_EQ(config->inactivity_seconds, 90);
-  // The errno comes back for the sysop's message.
-  int error = 0;
-  EXPECT_FALSE(read_door_config(dir.file("KNL2.CFG"), &error));
-  EXPECT_EQ(error, ENOENT);
-  EXPECT_FALSE(read_door_config(dir.path(), &error)) << "a folder";
-  EXPECT_EQ(error, EISDIR);
+  // The reason comes back for the sysop's message.
+  const port::Result<DoorConfig> missing = read_door_config(dir.file("KNL2.CFG"));
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.error(), ENOENT);
+  EXPECT_NE(missing.failure().problem.find(dir.file("KNL2.CFG")), std::string::npos);
+  const port::Result<DoorConfig> folder = read_door_config(dir.path());
+  EXPECT_FALSE(folder) << "a folder";
+  EXPECT_EQ(folder.error(), EISDIR);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "doorkit/drop_file.h"
+#include "doorkit/bbs_files/drop_file.h"
 
 #include <gtest/gtest.h>
 
@@ -257,13 +257,20 @@ TEST(FindDropFile, FindsEachNameInAnyCaseInItsOrder) {
   for (const Case& c : cases) {
     TempDir dir;
     for (const std::string& name : c.present) write_file(dir.file(name), "0\n");
-    const std::optional<std::string> found = find_drop_file(dir.path());
+    const port::Result<std::string> found = find_drop_file(dir.path());
     if (c.found.empty()) {
-      EXPECT_FALSE(found) << *found;
+      EXPECT_FALSE(found) << found.value_or("");
     } else {
       EXPECT_EQ(found.value_or("none"), dir.file(c.found));
     }
   }
+}
+
+// The drop file's info as the kit takes it, or nothing.
+std::optional<DropInfo> read_drop_file(const std::string& dir) {
+  port::Result<DropFile> read = load_drop_file(dir);
+  if (!read) return std::nullopt;
+  return read->info;
 }
 
 TEST(FindDropFile, TakesAFolderWithoutSlashAndSkipsNonFiles) {

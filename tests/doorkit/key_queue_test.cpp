@@ -1,4 +1,4 @@
-#include "doorkit/key_queue.h"
+#include "doorkit/line/key_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Cursor and function keys as one key: the recogniser fed bytes and arrival times directly,
 // then the same through kit_get_key on a line whose bytes arrive by a test clock.
-#include "doorkit/key_sequences.h"
+#include "doorkit/line/key_sequences.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
-#include "doorkit/kit_state.h"
-#include "doorkit/kit_testing.h"
+#include "doorkit/session/kit_state.h"
+#include "doorkit/testing/kit_testing.h"
 #include "support/captured_kit.h"
 
 namespace kram::doorkit {

@@ -1,5 +1,5 @@
 // kit_printf: printf conversions, colour descriptions from the format text only.
-#include "doorkit/kit_format.h"
+#include "doorkit/terminal/kit_format.h"
 
 #include <gtest/gtest.h>
 

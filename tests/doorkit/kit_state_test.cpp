@@ -1,6 +1,6 @@
 // Supervision and the output operations of the kit, on memory lines and a test clock.
-#include "doorkit/kit_state.h"
-#include "doorkit/kit_testing.h"
+#include "doorkit/session/kit_state.h"
+#include "doorkit/testing/kit_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <numeric>
 #include <vector>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
-#include "doorkit/signals.h"
+#include "port/signals.h"
 #include "support/captured_kit.h"
 #include "support/end_code.h"
 #include "support/test_clock.h"

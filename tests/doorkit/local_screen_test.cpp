@@ -1,5 +1,5 @@
 // The sysop's status line and keys.
-#include "doorkit/local_screen.h"
+#include "doorkit/sysop/local_screen.h"
 
 #include <gtest/gtest.h>
 

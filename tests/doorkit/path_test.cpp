@@ -1,12 +1,12 @@
 // Paths in the sysop's messages name a file in full, however the BBS gave it, on every system.
-#include "doorkit/path.h"
+#include "port/paths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "doorkit/sysop_channel.h"
+#include "doorkit/sysop/sysop_channel.h"
 
 namespace kram::doorkit {
 namespace {
@@ -14,13 +14,13 @@ namespace {
 std::string working_folder() {
   char buffer[4096];
   std::string base = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
-  if (!is_path_separator(base.back())) base += path_separator();
+  if (!port::is_path_separator(base.back())) base += port::path_separator();
   return base;
 }
 
 TEST(FullPath, KeepsAnAbsolutePathAndPutsTheWorkingFolderBeforeARelativeOne) {
-  const std::string sep(1, path_separator());
-  const bool windows = path_separator() == '\\';
+  const std::string sep(1, port::path_separator());
+  const bool windows = port::path_separator() == '\\';
   struct Case {
     std::string given;
     bool absolute;
@@ -34,14 +34,14 @@ TEST(FullPath, KeepsAnAbsolutePathAndPutsTheWorkingFolderBeforeARelativeOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
-    EXPECT_EQ(is_absolute_path(c.given), c.absolute);
-    EXPECT_EQ(full_path(c.given), c.absolute ? c.given : working_folder() + c.relative_part);
+    EXPECT_EQ(port::is_absolute_path(c.given), c.absolute);
+    EXPECT_EQ(port::full_path(c.given), c.absolute ? c.given : working_folder() + c.relative_part);
   }
   if (windows) {
-    EXPECT_TRUE(is_absolute_path("c:/bbs/KRAM.DAT"));
-    EXPECT_FALSE(is_absolute_path("C:KRAM.DAT"));  // relative to drive C's own folder
+    EXPECT_TRUE(port::is_absolute_path("c:/bbs/KRAM.DAT"));
+    EXPECT_FALSE(port::is_absolute_path("C:KRAM.DAT"));  // relative to drive C's own folder
   } else {
-    EXPECT_FALSE(is_absolute_path("C:\\BBS\\KRAM.DAT"));
+    EXPECT_FALSE(port::is_absolute_path("C:\\BBS\\KRAM.DAT"));
   }
 }
 

@@ -1,12 +1,12 @@
 // The signals the kit answers, raised for real.
-#include "doorkit/signals.h"
+#include "port/signals.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 #include "doorkit/kit.h"
-#include "doorkit/kit_state.h"
+#include "doorkit/session/kit_state.h"
 #include "support/captured_kit.h"
 #include "support/end_code.h"
 #include "support/test_clock.h"
@@ -21,7 +21,7 @@ TEST(Supervision, SignalsEndAtTheNextPassOnly) {
     int signal_number;
     int code;
   };
-  doorkit::install_kit_signals();
+  port::install_kit_signals();
   for (const Case& c :
        {Case{SIGHUP, doorkit::kExitCarrierLost}, Case{SIGTERM, doorkit::kExitEndedBySysop}}) {
     TestClock clock;

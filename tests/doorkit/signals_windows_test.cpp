@@ -3,24 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include "doorkit/signals.h"
+#include "port/signals.h"
 
 namespace kram::doorkit {
 namespace {
 
 TEST(ConsoleEvents, CtrlCAndCtrlBreakSetTheEndFlag) {
-  install_kit_signals();
+  port::install_kit_signals();
   for (const DWORD event : {DWORD{CTRL_C_EVENT}, DWORD{CTRL_BREAK_EVENT}}) {
-    clear_signal_flags();
+    port::clear_signal_flags();
     if (!GenerateConsoleCtrlEvent(event, 0)) {
       GTEST_SKIP() << "no console to send events on (wine without one, error " << GetLastError()
                    << ")";
     }
     // The system calls the handler on a thread of its own.
-    for (int i = 0; i < 200 && pending_signal_end() == SignalEnd::None; ++i) Sleep(10);
-    EXPECT_EQ(pending_signal_end(), SignalEnd::Terminate) << event;
+    for (int i = 0; i < 200 && port::pending_signal_end() == port::SignalEnd::None; ++i) Sleep(10);
+    EXPECT_EQ(port::pending_signal_end(), port::SignalEnd::Terminate) << event;
   }
-  clear_signal_flags();
+  port::clear_signal_flags();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The telnet line on an inherited socket, and the descriptor writes under it.
-#include "doorkit/socket_connection.h"
+#include "doorkit/line/socket_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <csignal>
 
-#include "doorkit/fd_io.h"
-#include "doorkit/signals.h"
+#include "port/signals.h"
+#include "port/stream.h"
 
 namespace kram::doorkit {
 namespace {
@@ -118,7 +118,7 @@ TEST(FdWrites, LargeWritesArriveWhole) {
   if (child == 0) {
     close(pair.caller);
     fcntl(pair.door, F_SETFL, O_NONBLOCK);
-    _exit(write_all(pair.door, big) ? 0 : 1);
+    _exit(port::write_all(pair.door, big) ? 0 : 1);
   }
   close(pair.door);
   pair.door = -1;
@@ -145,10 +145,10 @@ TEST(FdWrites, PendingSignalEndsAStalledWrite) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      install_kit_signals();
+      port::install_kit_signals();
       fcntl(pair.door, F_SETFL, O_NONBLOCK);
       if (before_write) raise(SIGTERM);
-      _exit(write_all(pair.door, std::string(1 << 20, 'q')) ? 0 : 1);
+      _exit(port::write_all(pair.door, std::string(1 << 20, 'q')) ? 0 : 1);
     }
     if (!before_write) {
       usleep(300 * 1000);  // the child is waiting for the caller to read by now

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "doorkit/signals.h"
-#include "doorkit/socket_connection.h"
+#include "doorkit/line/socket_connection.h"
+#include "port/signals.h"
 #include "support/loopback_windows.h"
 
 namespace kram::doorkit {

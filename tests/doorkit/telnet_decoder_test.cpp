@@ -1,4 +1,4 @@
-#include "doorkit/telnet_decoder.h"
+#include "doorkit/line/telnet_decoder.h"
 
 #include <gtest/gtest.h>
 

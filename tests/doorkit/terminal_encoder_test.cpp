@@ -1,4 +1,4 @@
-#include "doorkit/terminal_encoder.h"
+#include "doorkit/terminal/terminal_encoder.h"
 
 #include <gtest/gtest.h>
 

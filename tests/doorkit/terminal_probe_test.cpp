@@ -1,13 +1,13 @@
 // kit_detect_terminal against a remote memory line whose terminal answers, or does not.
-#include "doorkit/terminal_probe.h"
-#include "doorkit/kit_testing.h"
+#include "doorkit/session/terminal_probe.h"
+#include "doorkit/testing/kit_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "doorkit/kit.h"
-#include "doorkit/kit_state.h"
+#include "doorkit/session/kit_state.h"
 #include "support/captured_kit.h"
 #include "support/test_clock.h"
 

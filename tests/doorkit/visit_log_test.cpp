@@ -1,4 +1,4 @@
-#include "doorkit/visit_log.h"
+#include "doorkit/sysop/visit_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -62,10 +62,10 @@ TEST_F(VisitLogTest, AppendsWholeLinesAfterWhatIsThere) {
   const std::string path = dir.file("visits.log");
   test::write_file(path, "an older line\n");
   VisitLog log;
-  ASSERT_EQ(log.open(path), 0);
+  ASSERT_TRUE(log.open(path));
   EXPECT_TRUE(log.append("one\n"));
   VisitLog second;  // a second node on the same file
-  ASSERT_EQ(second.open(path), 0);
+  ASSERT_TRUE(second.open(path));
   EXPECT_TRUE(second.append("two\n"));
   EXPECT_TRUE(log.append("three\n"));
   EXPECT_EQ(test::read_file(path), "an older line\none\ntwo\nthree\n");
@@ -79,12 +79,12 @@ TEST_F(VisitLogTest, RefusesWhatIsNoRegularFileWithoutWaiting) {
     int error;
   } cases[] = {
       {dir.path(), EISDIR},
-      {dir.file("fifo"), ENXIO},  // nobody reads it: refused at once instead of held up
+      {dir.file("fifo"), port::kNotRegularFile},  // refused at once instead of held up
       {dir.file("missing/visits.log"), ENOENT},
   };
   for (const auto& c : cases) {
     VisitLog log;
-    EXPECT_EQ(log.open(c.path), c.error) << c.path;
+    EXPECT_EQ(log.open(c.path).error(), c.error) << c.path;
     EXPECT_FALSE(log.is_open()) << c.path;
     EXPECT_FALSE(log.append("x\n")) << c.path;
   }

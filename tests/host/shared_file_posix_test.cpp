@@ -67,57 +67,56 @@ TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {
   ASSERT_EQ(symlink(path("TARGET").c_str(), path("LINK").c_str()), 0);
   ASSERT_EQ(symlink(path("NOWHERE").c_str(), path("DANGLING").c_str()), 0);
   ASSERT_EQ(symlink(path("FIFO").c_str(), path("FIFOLINK").c_str()), 0);
-  using Open = std::optional<SharedFile> (*)(const std::string&, std::string_view, Sharing);
+  using Open = port::Result<SharedFile> (*)(const std::string&, std::string_view, Sharing);
   struct Case {
     const char* name;
     Open open;
     const char* mode;
     int error;  // 0: opens
   } cases[] = {
-      {"FIFO", shared_open, "rt", kNotRegularFile},
-      {"FIFO", shared_open, "a+t", kNotRegularFile},
-      {"FIFO", shared_open_append, "ab", kNotRegularFile},
-      {"FIFO", shared_open_truncate, "wb", kNotRegularFile},
-      {"FIFOLINK", shared_open, "rt", kNotRegularFile},
+      {"FIFO", shared_open, "rt", port::kNotRegularFile},
+      {"FIFO", shared_open, "a+t", port::kNotRegularFile},
+      {"FIFO", shared_open_append, "ab", port::kNotRegularFile},
+      {"FIFO", shared_open_truncate, "wb", port::kNotRegularFile},
+      {"FIFOLINK", shared_open, "rt", port::kNotRegularFile},
       {"DIR", shared_open, "rt", EISDIR},
       {"DIR", shared_open, "r+b", EISDIR},
-      {"/dev/null", shared_open, "rt", kNotRegularFile},
-      {"/dev/zero", shared_open, "r+b", kNotRegularFile},
-      {"/dev/full", shared_open_append, "ab", kNotRegularFile},
+      {"/dev/null", shared_open, "rt", port::kNotRegularFile},
+      {"/dev/zero", shared_open, "r+b", port::kNotRegularFile},
+      {"/dev/full", shared_open_append, "ab", port::kNotRegularFile},
       {"LINK", shared_open, "rt", 0},  // a file only read may be a link (a shared config)
-      {"LINK", shared_open, "r+b", ELOOP},
-      {"LINK", shared_open, "a+t", ELOOP},
-      {"LINK", shared_open_append, "ab", ELOOP},
-      {"LINK", shared_open_truncate, "wb", ELOOP},
-      {"DANGLING", shared_open_append, "ab", ELOOP},
-      {"DANGLING", shared_open_truncate, "wb", ELOOP},
+      {"LINK", shared_open, "r+b", port::kSymbolicLink},
+      {"LINK", shared_open, "a+t", port::kSymbolicLink},
+      {"LINK", shared_open_append, "ab", port::kSymbolicLink},
+      {"LINK", shared_open_truncate, "wb", port::kSymbolicLink},
+      {"DANGLING", shared_open_append, "ab", port::kSymbolicLink},
+      {"DANGLING", shared_open_truncate, "wb", port::kSymbolicLink},
   };
   for (int node : {0, 2}) {
     on_node(node);
     for (const Case& c : cases) {
       const std::string where = c.name[0] == '/' ? std::string(c.name) : path(c.name);
       CountingClock clock;
-      errno = 0;
-      std::optional<SharedFile> file = c.open(where, c.mode, sharing_);
+      port::Result<SharedFile> file = c.open(where, c.mode, sharing_);
       EXPECT_EQ(file.has_value(), c.error == 0) << node << " " << c.name << " " << c.mode;
       if (c.error != 0) {
-        EXPECT_EQ(errno, c.error) << node << " " << c.name << " " << c.mode;
+        EXPECT_EQ(file.error(), c.error) << node << " " << c.name << " " << c.mode;
       }
       EXPECT_LE(clock.seconds_reads, 1u) << node << " " << c.name << " " << c.mode;
     }
     EXPECT_EQ(read_file(path("TARGET")), "the sysop's own file");
     EXPECT_FALSE(file_exists(path("NOWHERE")));
   }
-  EXPECT_EQ(shared_open_reason(kNotRegularFile), "Not a regular file");
-  EXPECT_EQ(shared_open_reason(ELOOP), "Is a symbolic link");
-  EXPECT_EQ(shared_open_reason(ENOENT), "No such file or directory");
+  EXPECT_EQ(port::reason_of(port::kNotRegularFile), "Not a regular file");
+  EXPECT_EQ(port::reason_of(port::kSymbolicLink), "Is a symbolic link");
+  EXPECT_EQ(port::reason_of(ENOENT), "No such file or directory");
 }
 
 TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {
   on_node(0);
   // A file size limit of 5 bytes cuts "ab\r\ncd\r\nef" after "ab\r\nc": four of the caller's
   // characters reached the file whole.
-  std::optional<SharedFile> file = shared_open_truncate(path(), "wt", sharing_);
+  port::Result<SharedFile> file = shared_open_truncate(path(), "wt", sharing_);
   ASSERT_TRUE(file.has_value());
   rlimit old_limit{};
   getrlimit(RLIMIT_FSIZE, &old_limit);

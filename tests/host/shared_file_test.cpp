@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
 #include "host/shared_open_fixture.h"
 #include "support/captured_kit.h"
@@ -39,7 +39,7 @@ TEST_F(SharedOpen, SecondProcessHoldingTwoSecondsDelaysTheOpen) {
     clock.on_pause = [&](std::int64_t) {
       if (clock.now_ms() - start_ms >= 2000) holder.release();
     };
-    std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
+    port::Result<SharedFile> file = shared_open(path(), "r+b", sharing_);
     ASSERT_TRUE(file.has_value()) << node;
     // Retried in short pauses until the other program let go, and taken at the next attempt.
     EXPECT_GE(clock.paused_ms(), 2000) << node;
@@ -85,7 +85,7 @@ TEST_F(SharedOpen, WaitEndsWhenTwentySecondsHavePassedOnTheClock) {
   EXPECT_EQ(read_file(path()), "data");  // a waiting truncate empties nothing
   {
     // The hold is the open's own: a second open in this same process is refused as well.
-    std::optional<SharedFile> first = shared_open(path(), "r+b", sharing_);
+    port::Result<SharedFile> first = shared_open(path(), "r+b", sharing_);
     ASSERT_TRUE(first.has_value());
     CountingClock clock;
     EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
@@ -116,7 +116,7 @@ TEST_F(SharedOpen, KitSupervisesBetweenAttemptsAndTheOpenSucceedsWhenLetGo) {
   clock.on_read = [&](std::size_t i) {
     if (i == 2) holder.release();
   };
-  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
+  port::Result<SharedFile> file = shared_open(path(), "r+b", sharing_);
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(clock.seconds_reads, 3u);
 }
@@ -173,8 +173,8 @@ TEST_F(SharedOpen, NodeZeroOpensPlainlyWithoutWaitingOrTicking) {
   for (int node : {0, -1}) {
     on_node(node);
     // No hold is taken on this path: two opens of the same file stand side by side.
-    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
-    std::optional<SharedFile> second = shared_open(path(), "r+b", sharing_);
+    port::Result<SharedFile> first = shared_open(path(), "rt", sharing_);
+    port::Result<SharedFile> second = shared_open(path(), "r+b", sharing_);
     ASSERT_TRUE(first.has_value() && second.has_value()) << node;
     EXPECT_FALSE(held_against_others(path())) << node;
     std::string line;
@@ -204,17 +204,17 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
     for (const Case& c : cases) {
       LockHolder holder(path(), 60, c.held);
       CountingClock clock;
-      std::optional<SharedFile> file = shared_open(path(), c.mode, sharing_);
+      port::Result<SharedFile> file = shared_open(path(), c.mode, sharing_);
       EXPECT_EQ(file.has_value(), !c.waits)
           << node << " " << c.mode << " " << static_cast<int>(c.held);
       EXPECT_EQ(clock.seconds_reads, c.waits ? 21u : 1u) << node << " " << c.mode;
       if (c.waits) {
-        EXPECT_EQ(errno, EAGAIN) << node << " " << c.mode;
+        EXPECT_EQ(file.error(), EAGAIN) << node << " " << c.mode;
       }
     }
     // Two readers of one process stand side by side, and a writer waits for them.
-    std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
-    std::optional<SharedFile> second = shared_open(path(), "rt", sharing_);
+    port::Result<SharedFile> first = shared_open(path(), "rt", sharing_);
+    port::Result<SharedFile> second = shared_open(path(), "rt", sharing_);
     ASSERT_TRUE(first.has_value() && second.has_value()) << node;
     std::string line;
     EXPECT_TRUE(second->read_line(line, 80));
@@ -231,7 +231,7 @@ TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
   write_file(path(), "one\r\ntwo\rthree\r\n\r\n" + long_line + "\r\nlast\x1A" + "hidden\r\n");
   for (int node : {0, 2}) {
     on_node(node);
-    std::optional<SharedFile> file = shared_open(path(), "rt", sharing_);
+    port::Result<SharedFile> file = shared_open(path(), "rt", sharing_);
     ASSERT_TRUE(file.has_value());
     std::vector<std::string> lines;
     std::string line;
@@ -254,7 +254,7 @@ TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
   }
   // "b" translates nothing, Ctrl-Z included.
   on_node(2);
-  std::optional<SharedFile> raw = shared_open(path(), "rb", sharing_);
+  port::Result<SharedFile> raw = shared_open(path(), "rb", sharing_);
   ASSERT_TRUE(raw.has_value());
   std::string line;
   ASSERT_TRUE(raw->read_line(line, 80));
@@ -269,7 +269,7 @@ TEST_F(SharedOpen, TextModeWritesLineFeedsAsCrLf) {
   for (int node : {0, 2}) {
     on_node(node);
     write_file(path(), "0123456789");
-    std::optional<SharedFile> file = shared_open(path(), "a+t", sharing_);
+    port::Result<SharedFile> file = shared_open(path(), "a+t", sharing_);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->write("x\ny"), 3u);
     shared_close(std::move(*file));
@@ -278,10 +278,11 @@ TEST_F(SharedOpen, TextModeWritesLineFeedsAsCrLf) {
   }
   for (int node : {0, 2}) {
     on_node(node);
-    std::optional<SharedFile> file = shared_open_truncate(path(), "wb", sharing_);
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(file->write("a\nb\r\n"), 5u);
-    file.reset();  // the destructor closes too
+    {
+      port::Result<SharedFile> file = shared_open_truncate(path(), "wb", sharing_);
+      ASSERT_TRUE(file.has_value());
+      EXPECT_EQ(file->write("a\nb\r\n"), 5u);
+    }  // the destructor closes too
     EXPECT_EQ(read_file(path()), "a\nb\r\n");
   }
 }
@@ -290,7 +291,7 @@ TEST_F(SharedOpen, AppendWritesAtTheEndEvenAfterSeekingToTheStart) {
   for (int node : {0, 2}) {
     on_node(node);
     write_file(path(), "abc");
-    std::optional<SharedFile> file = shared_open_append(path(), "ab", sharing_);
+    port::Result<SharedFile> file = shared_open_append(path(), "ab", sharing_);
     ASSERT_TRUE(file.has_value());
     ASSERT_TRUE(file->seek(0, SEEK_SET));
     EXPECT_EQ(file->write("XY"), 2u);
@@ -299,7 +300,7 @@ TEST_F(SharedOpen, AppendWritesAtTheEndEvenAfterSeekingToTheStart) {
     EXPECT_EQ(read_file(path()), "abcXY") << node;
   }
   on_node(2);
-  std::optional<SharedFile> created = shared_open_append(path("NEW"), "ab", sharing_);
+  port::Result<SharedFile> created = shared_open_append(path("NEW"), "ab", sharing_);
   ASSERT_TRUE(created.has_value());
   EXPECT_EQ(created->write("rec"), 3u);
   shared_close(std::move(*created));
@@ -310,7 +311,7 @@ TEST_F(SharedOpen, TruncateEmptiesOnBothPaths) {
   for (int node : {0, 1, 2, 5}) {
     on_node(node);
     write_file(path(), "old content");
-    std::optional<SharedFile> file = shared_open_truncate(path(), "wb", sharing_);
+    port::Result<SharedFile> file = shared_open_truncate(path(), "wb", sharing_);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->size(), 0) << node;
     shared_close(std::move(*file));
@@ -324,7 +325,7 @@ TEST_F(SharedOpen, TruncateEmptiesOnBothPaths) {
 TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
   on_node(2);
   write_file(path(), "abcdef");
-  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
+  port::Result<SharedFile> file = shared_open(path(), "r+b", sharing_);
   ASSERT_TRUE(file.has_value());
   std::string line;
   ASSERT_TRUE(file->read_line(line, 3));  // the stream has read ahead past "ab"
@@ -339,7 +340,7 @@ TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
   EXPECT_FALSE(file->seek(-10, SEEK_CUR));
   // The moved-to stream keeps the hold; the moved-from one has nothing to close.
   SharedFile moved = std::move(*file);
-  file.reset();
+  file = port::Failure{};
   EXPECT_TRUE(held_against_others(path()));
   EXPECT_EQ(moved.size(), 3);
   shared_close(std::move(moved));
@@ -347,10 +348,10 @@ TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {
   EXPECT_EQ(read_file(path()), "abX");
 
   // A stream does only what its mode string allows.
-  std::optional<SharedFile> reading = shared_open(path(), "rt", sharing_);
+  port::Result<SharedFile> reading = shared_open(path(), "rt", sharing_);
   ASSERT_TRUE(reading.has_value());
   EXPECT_EQ(reading->write("zz"), 0u);
-  std::optional<SharedFile> writing = shared_open_append(path("W"), "ab", sharing_);
+  port::Result<SharedFile> writing = shared_open_append(path("W"), "ab", sharing_);
   ASSERT_TRUE(writing.has_value());
   char byte;
   EXPECT_EQ(writing->read(&byte, 1), 0u);

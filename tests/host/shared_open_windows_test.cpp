@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "host/host_files.h"
 #include "host/shared_file.h"
 #include "support/temp_dir.h"
@@ -75,7 +75,7 @@ class SharedOpenWindows : public testing::Test {
 TEST_F(SharedOpenWindows, NodeTwoHoldsSharingNothingFromOpenToClose) {
   write_file(path(), "data");
   on_node(2);
-  std::optional<SharedFile> file = shared_open(path(), "r+b", sharing_);
+  port::Result<SharedFile> file = shared_open(path(), "r+b", sharing_);
   ASSERT_TRUE(file.has_value());
   EXPECT_FALSE(others_get_in(path()));
   {
@@ -110,7 +110,7 @@ TEST_F(SharedOpenWindows, HeldFilesAreWaitedForTwentySecondsAndNeverEmptiedMeanw
     return std::int64_t{5000};
   };
   doorkit::set_clock_for_test(&releasing);
-  std::optional<SharedFile> file = shared_open_append(path(), "ab", sharing_);
+  port::Result<SharedFile> file = shared_open_append(path(), "ab", sharing_);
   doorkit::set_clock_for_test(nullptr);
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(readings, 3);
@@ -124,15 +124,14 @@ TEST_F(SharedOpenWindows, PlainPathSharesReadingAndWritingAndRefusesAHeldFileAtO
     CountingClock clock;
     EXPECT_FALSE(shared_open(path(), "rt", sharing_).has_value());
     EXPECT_FALSE(shared_open_truncate(path(), "wb", sharing_).has_value());
-    EXPECT_FALSE(shared_open_append(path(), "ab", sharing_).has_value());
-    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(shared_open_append(path(), "ab", sharing_).error(), EAGAIN);
     EXPECT_EQ(clock.reads, 0u);
   }
   EXPECT_EQ(read_file(path()), "held");
   // A holder that shares reading and writing, as the plain path itself does, keeps nobody out.
   Holder sharing(path(), FILE_SHARE_READ | FILE_SHARE_WRITE);
-  std::optional<SharedFile> first = shared_open(path(), "rt", sharing_);
-  std::optional<SharedFile> second = shared_open(path(), "r+b", sharing_);
+  port::Result<SharedFile> first = shared_open(path(), "rt", sharing_);
+  port::Result<SharedFile> second = shared_open(path(), "r+b", sharing_);
   ASSERT_TRUE(first.has_value() && second.has_value());
   EXPECT_TRUE(others_get_in(path()));
 }
@@ -141,13 +140,14 @@ TEST_F(SharedOpenWindows, PlainPathSharesReadingAndWritingAndRefusesAHeldFileAtO
 TEST_F(SharedOpenWindows, ReadersShareTheirHoldAndKeepOutWriters) {
   write_file(path(), "data");
   on_node(2);
-  std::optional<SharedFile> reader = shared_open(path(), "rt", sharing_);
+  port::Result<SharedFile> reader = shared_open(path(), "rt", sharing_);
   ASSERT_TRUE(reader.has_value());
-  std::optional<SharedFile> another = shared_open(path(), "rb", sharing_);
+  port::Result<SharedFile> another = shared_open(path(), "rb", sharing_);
   EXPECT_TRUE(another.has_value());
   CountingClock clock;
-  EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
-  EXPECT_EQ(errno, EAGAIN);
+  const port::Result<SharedFile> writer = shared_open(path(), "r+b", sharing_);
+  EXPECT_FALSE(writer.has_value());
+  EXPECT_EQ(writer.error(), EAGAIN);
   EXPECT_EQ(clock.reads, 21u);
 }
 
@@ -184,13 +184,13 @@ TEST_F(SharedOpenWindows, OpensCreateEmptyAndAppendAsOnEverySystem) {
     EXPECT_FALSE(shared_open(path("NONE" + n), "rt", sharing_).has_value());
     EXPECT_FALSE(shared_open(path("NONE" + n), "r+b", sharing_).has_value());
     {
-      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "at", sharing_);
+      port::Result<SharedFile> file = shared_open_append(path("LOG" + n), "at", sharing_);
       ASSERT_TRUE(file.has_value());
       EXPECT_EQ(file->write("one\n"), 4u);
       shared_close(std::move(*file));
     }
     {
-      std::optional<SharedFile> file = shared_open_append(path("LOG" + n), "a+b", sharing_);
+      port::Result<SharedFile> file = shared_open_append(path("LOG" + n), "a+b", sharing_);
       ASSERT_TRUE(file.has_value());
       ASSERT_TRUE(file->seek(0, SEEK_SET));
       EXPECT_EQ(file->write("two"), 3u);  // at the end all the same
@@ -198,7 +198,7 @@ TEST_F(SharedOpenWindows, OpensCreateEmptyAndAppendAsOnEverySystem) {
     }
     EXPECT_EQ(read_file(path("LOG" + n)), "one\r\ntwo");
     {
-      std::optional<SharedFile> file = shared_open_truncate(path("LOG" + n), "wb", sharing_);
+      port::Result<SharedFile> file = shared_open_truncate(path("LOG" + n), "wb", sharing_);
       ASSERT_TRUE(file.has_value());
       EXPECT_EQ(file->size(), 0);
       shared_close(std::move(*file));

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "doorkit/kit.h"
-#include "doorkit/kit_testing.h"
+#include "doorkit/testing/kit_testing.h"
 #include "visit/program_title.h"
 
 namespace kram::test {

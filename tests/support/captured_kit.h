@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "doorkit/kit_testing.h"
-#include "doorkit/memory_connection.h"
-#include "doorkit/terminal_encoder.h"
+#include "doorkit/terminal/terminal_encoder.h"
+#include "doorkit/testing/kit_testing.h"
+#include "doorkit/testing/memory_connection.h"
 
 namespace kram::test {
 

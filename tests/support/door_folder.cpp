@@ -1,14 +1,14 @@
 #include <filesystem>
 
-#include "doorkit/path.h"
+#include "port/paths.h"
 #include "support/platform.h"
 #include "support/program_run.h"
 
 namespace kram::test {
 
 DoorFolder::DoorFolder() {
-  door_ = root_.file("door") + doorkit::path_separator();
-  host_ = root_.file("host") + doorkit::path_separator();
+  door_ = root_.file("door") + port::path_separator();
+  host_ = root_.file("host") + port::path_separator();
   std::filesystem::create_directory(door_);
   std::filesystem::create_directory(host_);
   place_program(KRAM_BINARY, program());

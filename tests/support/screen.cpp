@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "doorkit/cp437.h"
+#include "doorkit/text/cp437.h"
 
 namespace kram::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 
 namespace kram::test {
 

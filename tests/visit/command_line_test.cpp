@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "doorkit/path.h"
+#include "port/paths.h"
 #include "support/platform.h"
 
 namespace kram {
@@ -100,7 +100,7 @@ TEST(ProgramDir, FolderPartOfTheStartedPath) {
 TEST(ProgramDir, WithoutSlashTheRunningExecutablesFolder) {
   const std::string expected =
       std::filesystem::path(test::running_program_path()).parent_path().string() +
-      doorkit::path_separator();
+      port::path_separator();
   EXPECT_EQ(find_program_dir("kram"), expected);
   EXPECT_EQ(find_program_dir(""), expected);
 }

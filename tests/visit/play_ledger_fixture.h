@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "host/host_files.h"
 #include "support/captured_kit.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/clock.h"
+#include "doorkit/clock/clock.h"
 #include "host/expected_ledger.h"
 #include "host/ledger_record.h"
 #include "support/captured_kit.h"

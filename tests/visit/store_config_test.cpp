@@ -85,7 +85,7 @@ TEST(StoreConfig, LinesAreCutAt125CharactersWithTheLineEnd) {
 
 class ReadStoreConfig : public testing::Test {
  protected:
-  std::optional<StoreConfig> read() { return read_store_config(dir.path(), Sharing::Plain); }
+  port::Result<StoreConfig> read() { return read_store_config(dir.path(), Sharing::Plain); }
   TempDir dir;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "doorkit/kit.h"
-#include "doorkit/terminal_probe.h"
+#include "doorkit/session/terminal_probe.h"
 #include "support/captured_kit.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"

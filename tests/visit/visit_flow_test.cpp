@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "doorkit/kit_state.h"
-#include "doorkit/kit_testing.h"
+#include "doorkit/session/kit_state.h"
+#include "doorkit/testing/kit_testing.h"
 #include "support/captured_kit.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

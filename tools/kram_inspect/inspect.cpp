@@ -5,12 +5,13 @@
 
 #include <optional>
 
-#include "doorkit/path.h"
-#include "doorkit/text_lines.h"
+#include "doorkit/bbs_files/lenient_lines.h"
+#include "doorkit/text/letter_case.h"
 #include "host/ledger_record.h"
 #include "host/news.h"
 #include "host/note_record.h"
 #include "kram_inspect/change_code.h"
+#include "port/paths.h"
 
 namespace kram::inspect {
 namespace {
@@ -100,7 +101,7 @@ std::string records_summary(std::size_t count, std::size_t size, std::size_t rec
 
 FileKind kind_from_name(std::string_view path) {
   // The file name, after the last separator the system takes (a backslash too on Windows).
-  const auto slash = std::find_if(path.rbegin(), path.rend(), doorkit::is_path_separator);
+  const auto slash = std::find_if(path.rbegin(), path.rend(), port::is_path_separator);
   const std::string name =
       doorkit::fold_case(path.substr(static_cast<std::size_t>(path.rend() - slash)));
   if (name.rfind("note.", 0) == 0) return FileKind::Note;

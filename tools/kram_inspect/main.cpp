@@ -1,6 +1,5 @@
 // kram-inspect: shows the sysop what the shop wrote into the host's note files, its play
 // ledger and the host's news, and where any of them is torn or malformed.
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "doorkit/local_console.h"
 #include "kram_inspect/inspect.h"
+#include "port/console.h"
+#include "port/folders.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ int usage_error(std::string_view why) {
 std::optional<std::string> read_whole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (kram::port::is_folder(path)) {
     errno = EISDIR;
     return std::nullopt;
   }
@@ -74,7 +73,7 @@ std::optional<std::size_t> read_count(std::string_view text) {
 TextStyle default_style() {
   const char* no_colour = std::getenv("NO_COLOR");
   if (no_colour && *no_colour) return TextStyle::Plain;
-  return kram::doorkit::stdout_is_terminal() ? TextStyle::Ansi : TextStyle::Plain;
+  return kram::port::stdout_is_terminal() ? TextStyle::Ansi : TextStyle::Plain;
 }
 
 // What the command line asks for.
@@ -172,7 +171,7 @@ kram::inspect::Report inspect_bytes(const Request& request, std::string_view byt
 
 int main(int argc, char** argv) {
   // What it writes is UTF-8 (CP437 shown as UTF-8), the same bytes on every system.
-  kram::doorkit::prepare_standard_streams(kram::doorkit::ConsoleText::Utf8);
+  kram::port::prepare_standard_streams(kram::port::ConsoleText::Utf8);
   const Request request = read_command_line(argc, argv);
   if (request.help) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);

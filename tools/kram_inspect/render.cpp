@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "doorkit/cp437.h"
-#include "doorkit/terminal_encoder.h"
-#include "doorkit/text_lines.h"
+#include "doorkit/terminal/terminal_encoder.h"
+#include "doorkit/text/control_bytes.h"
+#include "doorkit/text/cp437.h"
 #include "term/colour_text.h"
 
 namespace kram::inspect {

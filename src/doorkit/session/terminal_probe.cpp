@@ -1,0 +1,80 @@
+#include "doorkit/session/terminal_probe.h"
+
+#include <algorithm>
+#include <string>
+
+#include "doorkit/clock/clock.h"
+#include "doorkit/kit.h"
+#include "doorkit/session/kit_state.h"
+#include "doorkit/text/letter_case.h"
+
+namespace kram::doorkit {
+namespace {
+
+constexpr int kQuietGapMs = 30;
+
+std::size_t find_ansi_reply(const std::string& got) {
+  return got.find("\x1b[");
+}
+
+std::size_t find_rip_reply(const std::string& got) {
+  return fold_case(got).find("rip");
+}
+
+// The whole reply is in: "ESC [ row ; col R", or "RIPSCRIP" and its six digits.
+bool ansi_complete(const std::string& got, std::size_t at) {
+  return got.find('R', at + 2) != std::string::npos;
+}
+bool rip_complete(const std::string& got, std::size_t at) {
+  return got.size() >= at + 14;
+}
+
+// Sends the probe and waits up to kProbeWaitMs for its answer. Once the answer begins, the
+// rest of it is awaited briefly so that none of it is left to be taken for keys.
+bool probe(std::string_view request, std::size_t (*find)(const std::string&),
+           bool (*complete)(const std::string&, std::size_t)) {
+  KitState& k = kit_state();
+  discard_input();
+  send_raw(request);
+  const std::int64_t deadline = clock_monotonic_ms() + kProbeWaitMs;
+  std::string got;
+  bool found = false;
+  for (;;) {
+    const std::size_t at = find(got);
+    if (at != std::string::npos) {
+      found = true;
+      if (complete(got, at)) break;
+    }
+    const std::int64_t left = deadline - clock_monotonic_ms();
+    if (left <= 0) break;
+    const std::size_t before = got.size();
+    const int wait = static_cast<int>(std::min<std::int64_t>(left, found ? kQuietGapMs : 20));
+    receive_raw(got, wait);
+    if (k.input_ended || k.line_dead) supervision_pass(0);  // the caller has gone
+    if (found && got.size() == before) break;
+  }
+  discard_input();
+  return found;
+}
+
+}  // namespace
+
+void detect_terminal() {
+  KitState& k = kit_state();
+  if (!k.line) return;
+  if (!k.line->remote()) {
+    // The console counts as ANSI; a drop file that put the console on the line keeps the
+    // emulation it gave.
+    k.ansi_marked = true;
+    return;
+  }
+  // The door asks the terminal; the caller has nothing to answer meanwhile.
+  const KitOwnWait waiting;
+  if (!k.ansi_marked && probe(kAnsiProbe, find_ansi_reply, ansi_complete)) k.ansi_marked = true;
+  if (!k.rip_marked && probe(kRipProbe, find_rip_reply, rip_complete)) k.rip_marked = true;
+  if ((k.ansi_marked || k.rip_marked) && k.encoder.kind() == TerminalKind::Plain) {
+    k.encoder.set_kind(TerminalKind::Ansi);
+  }
+}
+
+}  // namespace kram::doorkit

@@ -1,0 +1,36 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+
+#include "port/append_open.h"
+#include "port/errors_windows.h"
+
+namespace kram::port {
+
+Result<int> open_append_only(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return Failure{EISDIR, {}};
+  }
+  // Append access without write access: Windows then puts every write at the end as one piece,
+  // as O_APPEND does on POSIX; a seek-then-write would let two nodes' lines overwrite each
+  // other.
+  const HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A log another program shares nothing of is refused, not waited for.
+    const int error = errno_of(GetLastError());
+    return Failure{error == EAGAIN ? EACCES : error, {}};
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_APPEND);
+  if (fd < 0) {
+    CloseHandle(h);
+    return Failure{EMFILE, {}};
+  }
+  return fd;
+}
+
+}  // namespace kram::port

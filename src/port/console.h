@@ -1,0 +1,29 @@
+// The program's own console: the terminal (or the window) the sysop sees, apart from any
+// caller's line.
+#pragma once
+
+namespace kram::port {
+
+// Raw mode on a terminal standard input (no echo, no line editing, no signal keys, no
+// mapping of CR or LF either way); false when standard input is not a terminal.
+bool enter_raw_stdin();
+// Puts the terminal back as it was (safe to call more than once, and from a signal handler).
+void restore_console();
+
+// Whether the locale the program was started in speaks UTF-8.
+bool locale_is_utf8();
+
+// Whether standard output is a terminal the sysop watches.
+bool stdout_is_terminal();
+// The size of that terminal; false when it cannot be told.
+bool terminal_size(int& rows, int& columns);
+// Waits up to wait_ms until the caller's socket line_fd or the local keyboard (standard input)
+// has input, or a signal comes in; false when waiting itself failed.
+bool wait_line_or_keyboard(int line_fd, int wait_ms);
+// Standard input and output carry the bytes as they stand, with no line-end translation, so
+// every build sends the same bytes; a console window is set to show text in the given
+// character set, with terminal sequences on. Called first thing in main.
+enum class ConsoleText { Cp437, Utf8 };
+void prepare_standard_streams(ConsoleText text = ConsoleText::Cp437);
+
+}  // namespace kram::port

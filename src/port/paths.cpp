@@ -1,0 +1,12 @@
+#include "port/paths.h"
+
+namespace kram::port {
+
+std::string full_path(std::string_view path) {
+  if (is_absolute_path(path)) return std::string(path);
+  while (path.size() >= 2 && path[0] == '.' && is_path_separator(path[1])) path.remove_prefix(2);
+  if (path == ".") path = {};
+  return working_folder() + std::string(path);
+}
+
+}  // namespace kram::port

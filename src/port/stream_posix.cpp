@@ -1,0 +1,121 @@
+#include "port/stream.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <string>
+
+#include "port/signals.h"
+
+namespace kram::port {
+namespace {
+// Each wait is this short, so a signal that does not cut the poll short is still seen soon.
+constexpr int kWaitSliceMs = 250;
+
+bool is_socket(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// One write that never blocks where the line allows it: a socket is asked not to wait on this
+// call alone. A line that blocks gets no more than a pipe takes whole once poll has said it
+// has room, and a signal (never restarted) cuts a write that still waits.
+ssize_t write_some(int fd, std::string_view bytes, bool socket, bool blocking) {
+  if (socket) return ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  const std::size_t most = blocking ? PIPE_BUF : bytes.size();
+  return ::write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
+}
+
+// Waits one slice for room on the line; false once the line has gone or has not drained for
+// the whole drain limit. A signal ends the wait early, for the caller to look at the flags.
+bool wait_for_room(int fd, int& stalled_ms) {
+  pollfd p{fd, POLLOUT, 0};
+  const int r = ::poll(&p, 1, kWaitSliceMs);
+  if (r < 0) return errno == EINTR;
+  if (r == 0) {
+    stalled_ms += kWaitSliceMs;
+    return stalled_ms < drain_limit_ms();
+  }
+  return !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
+}
+}  // namespace
+
+int open_private_output(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) return -1;
+  // A description of its own, so the non-blocking flag never reaches the program that shares
+  // the line's (a parent shell reading the same terminal); O_NOCTTY keeps the process's
+  // controlling terminal as it is.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int own = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) return -1;
+  struct stat again {};
+  if (::fstat(own, &again) != 0 || again.st_ino != st.st_ino || again.st_dev != st.st_dev ||
+      again.st_rdev != st.st_rdev) {
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  const bool socket = is_socket(fd);
+  const int flags = socket ? 0 : ::fcntl(fd, F_GETFL);
+  const bool blocking = !socket && (flags < 0 || !(flags & O_NONBLOCK));
+  int stalled_ms = 0;
+  while (!bytes.empty()) {
+    // Once SIGHUP or SIGTERM is in, the program is ending: a caller who has stopped reading
+    // must not hold it here for the drain time-out, past the BBS's patience.
+    if (pending_signal_end() != SignalEnd::None) return false;
+    // A line that never refuses a write is asked for room first; any other is written at once,
+    // since poll may call a pipe full whose last page still has room.
+    if (blocking && !wait_for_room(fd, stalled_ms)) return false;
+    const ssize_t n = write_some(fd, bytes, socket, blocking);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      stalled_ms = 0;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_for_room(fd, stalled_ms)) return false;
+      continue;
+    }
+    return false;  // EPIPE, EIO, ECONNRESET, or a write that takes nothing
+  }
+  return true;
+}
+
+void close_stream(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+void write_from_signal_handler(int fd, const char* bytes, std::size_t size) {
+  const ssize_t ignored = ::write(fd, bytes, size);
+  (void)ignored;
+}
+
+ReadStatus read_some(int fd, std::string& bytes, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
+  const int r = ::poll(&p, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  if (r < 0) return errno == EINTR ? ReadStatus::Timeout : ReadStatus::HangUp;
+  if (r == 0) return ReadStatus::Timeout;
+  if (p.revents & POLLNVAL) return ReadStatus::HangUp;
+  char buffer[512];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    return ReadStatus::Data;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+    return ReadStatus::Timeout;
+  }
+  // read() returning 0 on a pipe, socket or terminal is the caller hanging up: never spin.
+  return ReadStatus::HangUp;
+}
+
+}  // namespace kram::port
