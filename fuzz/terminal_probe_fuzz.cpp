@@ -105,11 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Two probes, each waiting no longer than its limit.
   if (g_now_ms > 2 * kProbeWaitMs) std::abort();
   if (!ended) {
-    if (!k.keys.empty()) std::abort();
-    const bool marked_here = (kind == TerminalKind::Plain) && (k.ansi_marked || k.rip_marked);
+    if (!k.in.keys.empty()) std::abort();
+    const bool marked_here =
+        (kind == TerminalKind::Plain) && (k.caller.ansi_marked || k.caller.rip_marked);
     if (marked_here && !holds_a_reply_start(everything)) std::abort();
-    if (marked_here && k.encoder.kind() != TerminalKind::Ansi) std::abort();
-    if (kind != TerminalKind::Plain && k.encoder.kind() != kind) std::abort();
+    if (marked_here && k.out.encoder.kind() != TerminalKind::Ansi) std::abort();
+    if (kind != TerminalKind::Plain && k.out.encoder.kind() != kind) std::abort();
   }
   reset_for_test();
   set_exit_hook(nullptr);

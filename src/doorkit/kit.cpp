@@ -7,6 +7,7 @@
 
 #include "doorkit/clock/clock.h"
 #include "doorkit/session/kit_state.h"
+#include "doorkit/session/start.h"
 #include "doorkit/session/terminal_probe.h"
 #include "doorkit/terminal/kit_format.h"
 #include "port/signals.h"
@@ -48,23 +49,23 @@ void kit_set_caller_name(std::string_view name) {
 void kit_set_time_limit_minutes(int minutes) {
   // From now on: the module sets it right after kit_start.
   auto& k = kit_state();
-  k.time_limit_ms = clock_monotonic_ms() - k.start_ms + minutes_to_ms(minutes);
+  k.watch.time_limit_ms = clock_monotonic_ms() - k.watch.start_ms + minutes_to_ms(minutes);
 }
 void kit_set_inactivity_timeout(int seconds) {
-  kit_state().inactivity_seconds = seconds;
+  kit_state().watch.inactivity_seconds = seconds;
 }
 void kit_set_colour_delimiter(char delimiter) {
-  kit_state().colour_delimiter = delimiter;
+  kit_state().out.colour_delimiter = delimiter;
 }
 void kit_set_status_text(std::string_view text) {
-  kit_state().status_text = std::string(text.substr(0, 79));
+  kit_state().watch.status_text = std::string(text.substr(0, 79));
 }
 
 const std::string& kit_program_name() {
   return kit_settings().program_name;
 }
 const std::string& kit_caller_name() {
-  return kit_state().caller_name;
+  return kit_state().caller.name;
 }
 
 bool kit_started() {
@@ -124,7 +125,7 @@ void kit_printf(const char* format, ...) {
   before_output();
   va_list args;
   va_start(args, format);
-  std::vector<FormatPiece> pieces = format_pieces(format, args, kit_state().colour_delimiter);
+  std::vector<FormatPiece> pieces = format_pieces(format, args, kit_state().out.colour_delimiter);
   va_end(args);
   for (const FormatPiece& piece : pieces) {
     if (piece.is_colour) {
@@ -160,9 +161,9 @@ char kit_get_key(bool wait) {
   auto& k = kit_state();
   supervision_pass(0);
   // Each wait is a poll on the line, so an idle caller costs no processor time.
-  while (k.keys.empty() && wait) supervision_pass(100);
-  if (k.keys.empty()) return 0;
-  return k.keys.pop();
+  while (k.in.keys.empty() && wait) supervision_pass(100);
+  if (k.in.keys.empty()) return 0;
+  return k.in.keys.pop();
 }
 
 void kit_flush_input() {

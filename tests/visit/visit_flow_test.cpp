@@ -28,9 +28,9 @@ class VisitFlow : public testing::Test {
     write_file(dir.file("KRAM.CFG"), dir.path() + "\r\n4\r\n0\r\n");
     CapturedKit kit(std::move(keys));
     // Give the after-start settings values the visit must replace.
-    doorkit::kit_state().colour_delimiter = '`';
-    doorkit::kit_state().inactivity_seconds = 200;
-    doorkit::kit_state().time_limit_ms = 5 * 60 * 1000;
+    doorkit::kit_state().out.colour_delimiter = '`';
+    doorkit::kit_state().watch.inactivity_seconds = 200;
+    doorkit::kit_state().watch.time_limit_ms = 5 * 60 * 1000;
     doorkit::kit_settings().program_name.clear();
     std::string argv0 = dir.file("kram"), argument = "/N:" + std::to_string(node);
     char* argv[] = {argv0.data(), argument.data(), nullptr};
@@ -38,10 +38,10 @@ class VisitFlow : public testing::Test {
       run_visit(2, argv);
     } catch (const KitEnded& end) {
       settings = doorkit::kit_settings();
-      delimiter = doorkit::kit_state().colour_delimiter;
-      inactivity = doorkit::kit_state().inactivity_seconds;
-      time_limit_ms = doorkit::kit_state().time_limit_ms;
-      status_text = doorkit::kit_state().status_text;
+      delimiter = doorkit::kit_state().out.colour_delimiter;
+      inactivity = doorkit::kit_state().watch.inactivity_seconds;
+      time_limit_ms = doorkit::kit_state().watch.time_limit_ms;
+      status_text = doorkit::kit_state().watch.status_text;
       output = kit.output();
       return end.code;
     }

@@ -50,7 +50,7 @@ bool probe(std::string_view request, std::size_t (*find)(const std::string&),
     const std::size_t before = got.size();
     const int wait = static_cast<int>(std::min<std::int64_t>(left, found ? kQuietGapMs : 20));
     receive_raw(got, wait);
-    if (k.input_ended || k.line_dead) supervision_pass(0);  // the caller has gone
+    if (k.in.input_ended || k.out.line_dead) supervision_pass(0);  // the caller has gone
     if (found && got.size() == before) break;
   }
   discard_input();
@@ -65,15 +65,18 @@ void detect_terminal() {
   if (!k.line->remote()) {
     // The console counts as ANSI; a drop file that put the console on the line keeps the
     // emulation it gave.
-    k.ansi_marked = true;
+    k.caller.ansi_marked = true;
     return;
   }
   // The door asks the terminal; the caller has nothing to answer meanwhile.
   const KitOwnWait waiting;
-  if (!k.ansi_marked && probe(kAnsiProbe, find_ansi_reply, ansi_complete)) k.ansi_marked = true;
-  if (!k.rip_marked && probe(kRipProbe, find_rip_reply, rip_complete)) k.rip_marked = true;
-  if ((k.ansi_marked || k.rip_marked) && k.encoder.kind() == TerminalKind::Plain) {
-    k.encoder.set_kind(TerminalKind::Ansi);
+  if (!k.caller.ansi_marked && probe(kAnsiProbe, find_ansi_reply, ansi_complete))
+    k.caller.ansi_marked = true;
+  if (!k.caller.rip_marked && probe(kRipProbe, find_rip_reply, rip_complete))
+    k.caller.rip_marked = true;
+  if ((k.caller.ansi_marked || k.caller.rip_marked) &&
+      k.out.encoder.kind() == TerminalKind::Plain) {
+    k.out.encoder.set_kind(TerminalKind::Ansi);
   }
 }
 

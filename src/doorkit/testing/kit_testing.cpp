@@ -8,10 +8,10 @@ void start_for_test(std::unique_ptr<Connection> line, TerminalKind kind, std::st
   KitState& k = kit_state();
   k.started = true;
   k.line = std::move(line);
-  k.encoder = TerminalEncoder(kind);
-  k.ansi_marked = kind != TerminalKind::Plain;
-  k.caller_name = std::move(caller_name);
-  k.inactivity_seconds = 0;
+  k.out.encoder = TerminalEncoder(kind);
+  k.caller.ansi_marked = kind != TerminalKind::Plain;
+  k.caller.name = std::move(caller_name);
+  k.watch.inactivity_seconds = 0;
   begin_kit_clocks();
 }
 

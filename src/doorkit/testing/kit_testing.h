@@ -7,6 +7,8 @@
 #include <string>
 
 #include "doorkit/line/connection.h"
+// flush_output: writes out what the kit holds back, so a test reads the line complete.
+#include "doorkit/session/output.h"
 #include "doorkit/terminal/terminal_encoder.h"
 #include "doorkit/testing/memory_connection.h"
 
@@ -21,7 +23,5 @@ void reset_for_test();
 // Called with the exit code in place of ending the process (tests throw from it). The hook
 // must not return; when it does the process ends after all.
 void set_exit_hook(std::function<void(int code)> hook);
-// Writes out what the kit holds back for the line, so a test reads the line complete.
-void flush_output();
 
 }  // namespace kram::doorkit

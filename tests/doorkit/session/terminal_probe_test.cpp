@@ -49,8 +49,8 @@ TEST(TerminalProbe, NoProbeOnTheConsole) {
   test::CapturedKit kit({}, TerminalKind::Plain);  // a local line
   doorkit::kit_detect_terminal(0);
   EXPECT_EQ(kit.output(), "");
-  EXPECT_TRUE(doorkit::kit_state().ansi_marked);
-  EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Plain);
+  EXPECT_TRUE(doorkit::kit_state().caller.ansi_marked);
+  EXPECT_EQ(doorkit::kit_state().out.encoder.kind(), TerminalKind::Plain);
 }
 
 TEST(TerminalProbe, RepliesEndTheWaitEarlyAndNeverBecomeKeys) {
@@ -61,11 +61,11 @@ TEST(TerminalProbe, RepliesEndTheWaitEarlyAndNeverBecomeKeys) {
   const long ms = kit.detect();
   EXPECT_EQ(kit.line().output(), kAnsi + kRip);
   EXPECT_LT(ms, 500);
-  EXPECT_TRUE(doorkit::kit_state().ansi_marked);
-  EXPECT_TRUE(doorkit::kit_state().rip_marked);
+  EXPECT_TRUE(doorkit::kit_state().caller.ansi_marked);
+  EXPECT_TRUE(doorkit::kit_state().caller.rip_marked);
   // The caller's plain terminal answered: colour from now on.
-  EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Ansi);
-  EXPECT_TRUE(doorkit::kit_state().keys.empty());
+  EXPECT_EQ(doorkit::kit_state().out.encoder.kind(), TerminalKind::Ansi);
+  EXPECT_TRUE(doorkit::kit_state().in.keys.empty());
   EXPECT_EQ(doorkit::kit_get_key(false), 0);
 }
 
@@ -76,7 +76,7 @@ TEST(TerminalProbe, RipAnswerInAnyCase) {
   const long ms = kit.detect();
   EXPECT_EQ(kit.line().output(), kRip);  // ANSI is marked already: only the RIP question
   EXPECT_LT(ms, 400);
-  EXPECT_TRUE(doorkit::kit_state().rip_marked);
+  EXPECT_TRUE(doorkit::kit_state().caller.rip_marked);
 }
 
 TEST(TerminalProbe, SilenceWaits660MillisecondsPerProbe) {
@@ -86,9 +86,9 @@ TEST(TerminalProbe, SilenceWaits660MillisecondsPerProbe) {
   EXPECT_EQ(kit.line().output(), kAnsi + kRip);
   EXPECT_GE(ms, 2 * 660 - 20);
   EXPECT_LT(ms, 2 * 660 + 400);
-  EXPECT_FALSE(doorkit::kit_state().ansi_marked);
-  EXPECT_FALSE(doorkit::kit_state().rip_marked);
-  EXPECT_EQ(doorkit::kit_state().encoder.kind(), TerminalKind::Plain);
+  EXPECT_FALSE(doorkit::kit_state().caller.ansi_marked);
+  EXPECT_FALSE(doorkit::kit_state().caller.rip_marked);
+  EXPECT_EQ(doorkit::kit_state().out.encoder.kind(), TerminalKind::Plain);
 }
 
 TEST(TerminalProbe, LateAnswerDoesNotMarkRip) {
@@ -97,12 +97,12 @@ TEST(TerminalProbe, LateAnswerDoesNotMarkRip) {
   kit.line().answer("\x1b[!", "RIPSCRIP", 900);  // too late
   const long ms = kit.detect();
   EXPECT_GE(ms, 640);
-  EXPECT_FALSE(doorkit::kit_state().rip_marked);
+  EXPECT_FALSE(doorkit::kit_state().caller.rip_marked);
 }
 
 TEST(TerminalProbe, KnownEmulationsAreNotAskedAgain) {
   RemoteKit kit(TerminalKind::Ansi);
-  doorkit::kit_state().rip_marked = true;
+  doorkit::kit_state().caller.rip_marked = true;
   kit.detect();
   EXPECT_EQ(kit.line().output(), "");
 }
