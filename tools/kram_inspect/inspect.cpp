@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "doorkit/bbs_files/lenient_lines.h"
 #include "doorkit/text/letter_case.h"
 #include "host/ledger_record.h"
 #include "host/news.h"

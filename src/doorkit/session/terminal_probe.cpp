@@ -4,7 +4,6 @@
 #include <string>
 
 #include "doorkit/clock/clock.h"
-#include "doorkit/kit.h"
 #include "doorkit/session/kit_state.h"
 #include "doorkit/text/letter_case.h"
 
@@ -68,12 +67,16 @@ void detect_terminal() {
     k.caller.ansi_marked = true;
     return;
   }
-  // The door asks the terminal; the caller has nothing to answer meanwhile.
-  const KitOwnWait waiting;
-  if (!k.caller.ansi_marked && probe(kAnsiProbe, find_ansi_reply, ansi_complete))
+  // The door asks the terminal; the caller has nothing to answer meanwhile. A probe that ends
+  // the program does so without coming back here.
+  begin_own_wait();
+  if (!k.caller.ansi_marked && probe(kAnsiProbe, find_ansi_reply, ansi_complete)) {
     k.caller.ansi_marked = true;
-  if (!k.caller.rip_marked && probe(kRipProbe, find_rip_reply, rip_complete))
+  }
+  if (!k.caller.rip_marked && probe(kRipProbe, find_rip_reply, rip_complete)) {
     k.caller.rip_marked = true;
+  }
+  end_own_wait();
   if ((k.caller.ansi_marked || k.caller.rip_marked) &&
       k.out.encoder.kind() == TerminalKind::Plain) {
     k.out.encoder.set_kind(TerminalKind::Ansi);
