@@ -16,6 +16,16 @@ function(kram_debian_copyright output)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/deb/copyright.in ${output} @ONLY)
 endfunction()
 
+# A copy of a text file with CR LF line ends, the way Windows editors and the host game's own
+# files have them; the source keeps the line ends it has.
+function(kram_windows_text source output)
+  file(READ ${source} text)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${output} "${text}")
+endfunction()
+
 if(NOT WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/build-date.cmake)
   # The maintainer named in the package; by default whoever made the commit being built.
@@ -90,12 +100,27 @@ records, the play ledger and the news the shop wrote.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   include(CPack)
 else()
-  # The sysop's download: `cpack` in the build folder makes kram-<version>-windows-x64.zip
-  # with both programs, the README and the sample files.
-  install(FILES README.md DESTINATION .)
-  install(FILES demo/KRAM.CFG.template demo/windows/KRAM.CFG demo/windows/KNL3.CFG
-    DESTINATION samples)
-  install(DIRECTORY share/sample-host DESTINATION samples)
+  # The sysop's download: `cpack` in the build folder makes kram-<version>-windows-x64.zip.
+  # Every text file in it has CR LF ends, and the samples name Windows paths (demo/windows/
+  # holds the files that differ from the Linux ones, laid out as in the zip's samples/).
+  set(zip ${PROJECT_BINARY_DIR}/windows-zip)
+  kram_windows_text(README.md ${zip}/README.md)
+  kram_windows_text(LICENSE ${zip}/LICENSE.txt)
+  file(GLOB windows_samples LIST_DIRECTORIES false RELATIVE ${PROJECT_SOURCE_DIR}/demo/windows
+    CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/demo/windows/*)
+  foreach(file ${windows_samples})
+    kram_windows_text(demo/windows/${file} ${zip}/samples/${file})
+  endforeach()
+  file(GLOB host_samples RELATIVE ${PROJECT_SOURCE_DIR}/share/sample-host CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/share/sample-host/*)
+  foreach(file ${host_samples})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/demo/windows/sample-host/${file})
+      kram_windows_text(demo/windows/sample-host/${file} ${zip}/samples/sample-host/${file})
+    else()
+      kram_windows_text(share/sample-host/${file} ${zip}/samples/sample-host/${file})
+    endif()
+  endforeach()
+  install(DIRECTORY ${zip}/ DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME kram)
   set(CPACK_PACKAGE_FILE_NAME kram-${PROJECT_VERSION}-windows-x64)
