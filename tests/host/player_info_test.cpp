@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
@@ -121,6 +124,28 @@ TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
   EXPECT_EQ(info_text(files_, 1), "0");
 }
 
+// Nothing is kept between reads: a file written over in place, or replaced by another, is
+// what the next read gives.
+TEST_P(PlayerInfoReaders, EveryReadSeesTheFileAsItIsThen) {
+  const std::string path = files_.info_path();
+  write_info(info_file({"1", "1", "1", "Rex", "Rex", "0", "5000"}));
+  EXPECT_EQ(info_long(files_, 7), 5000);
+  {
+    std::FILE* in_place = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(in_place, nullptr);
+    std::fputs("1\r\n1\r\n1\r\nRex\r\nRex\r\n0\r\n6000\r\n", in_place);
+    std::fclose(in_place);
+  }
+  EXPECT_EQ(info_long(files_, 7), 6000);
+  write_file(path + ".new", info_file({"1", "1", "1", "Max", "Max", "0", "70"}));
+  std::remove(path.c_str());  // Windows renames over no file
+  ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  EXPECT_EQ(info_long(files_, 7), 70);
+  EXPECT_EQ(info_text(files_, 4), "Max");
+  std::remove(path.c_str());
+  EXPECT_EQ(info_long(files_, 7), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndShared, PlayerInfoReaders, testing::Values(0, 1, 3),
                          [](const auto& info) { return "node" + std::to_string(info.param); });
 
@@ -195,6 +220,37 @@ TEST(PlayerStanding, KeptOnlyWhenEveryValueCameFromTheFile) {
   EXPECT_FALSE(read_player_standing(files, std::nullopt).read);  // the bones line was not read
   std::remove(dir.file("INFO.0").c_str());
   EXPECT_FALSE(read_player_standing(files, std::string("5000")).read);
+}
+
+// Another program holding INFO.<node>: a locking node waits for it as for every shared file,
+// reading it once it is let go and giving the fallbacks when it is held past 20 seconds; node
+// 0 waits for nothing and is refused a file held against it at once.
+TEST(PlayerInfoHeld, ALockingNodeWaitsAndGivesTheFallbacksAfterTwentySeconds) {
+  struct Case {
+    int node;
+    std::int64_t release_ms;  // -1: held throughout
+    std::int32_t bones;
+    std::int64_t least_ms, most_ms;  // the wait on the test clock
+  } cases[] = {
+      {3, 2000, 5000, 2000, 2050},
+      {3, -1, 0, 19000, 20500},
+      {1, -1, 0, 19000, 20500},
+      {0, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    TempDir dir;
+    const HostFiles files{dir.path(), static_cast<std::int16_t>(c.node)};
+    write_file(files.info_path(), info_file({"1", "1", "1", "Rex", "Rex", "0", "5000"}));
+    test::LockHolder holder(files.info_path(), 60);
+    test::TestClock clock;
+    clock.on_pause = [&](std::int64_t) {
+      if (c.release_ms >= 0 && clock.paused_ms() >= c.release_ms) holder.release();
+    };
+    EXPECT_EQ(info_long(files, kInfoBones), c.bones);
+    EXPECT_GE(clock.paused_ms(), c.least_ms);
+    EXPECT_LE(clock.paused_ms(), c.most_ms);
+  }
 }
 
 }  // namespace
