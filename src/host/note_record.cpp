@@ -79,7 +79,8 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
   const bool whole =
       length >= 0 &&
       file->write_whole_from(
-          boundary, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+          boundary, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+          length);
   shared_close(std::move(*file));
   return whole ? NoteResult::Written : NoteResult::NotWritten;
 }

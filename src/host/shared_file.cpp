@@ -197,8 +197,7 @@ bool SharedFile::truncate(std::int64_t length) {
   return port::truncate_file(fd_, length);
 }
 
-bool SharedFile::write_whole_from(std::int64_t from, std::string_view bytes) {
-  const std::int64_t length = size();
+bool SharedFile::write_whole_from(std::int64_t from, std::string_view bytes, std::int64_t length) {
   if (from < 0 || length < 0 || (length != from && !truncate(from))) return false;
   if (seek(0, SEEK_END) && write(bytes) == bytes.size()) return true;
   truncate(from);

@@ -67,8 +67,9 @@ class SharedFile {
   bool truncate(std::int64_t length);
   // Cuts the file to from bytes and writes bytes after them, all of them or none: a write
   // that does not land whole is cut back to from. The host reads records and items whole, so
-  // half of one would misplace everything after it.
-  bool write_whole_from(std::int64_t from, std::string_view bytes);
+  // half of one would misplace everything after it. length is the file's size as the caller
+  // has just asked it (size()), the file being held or the node's alone meanwhile.
+  bool write_whole_from(std::int64_t from, std::string_view bytes, std::int64_t length);
   int fd() const { return fd_; }
 
  private:
