@@ -13,7 +13,8 @@
 
 namespace kram {
 
-// The lines the module reads, by what the host keeps on them.
+// The lines the module reads, by what the host keeps on them; plain, as the readers take the
+// line's number.
 enum InfoLine : int {
   kInfoNoteNumber = 1,    // n of the player's note file NOTE.<n>
   kInfoPriceFactor = 2,   // every price is a base price times this

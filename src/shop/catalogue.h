@@ -11,7 +11,8 @@
 
 namespace kram {
 
-enum ListMode : int { kForSale = 0, kWanted = 1 };
+// Which list the caller looks at: the shop sells (the caller buys), or the shop buys.
+enum class ListMode { ForSale, Wanted };
 
 struct ShopItem {
   char key;
@@ -26,7 +27,7 @@ extern const std::array<ShopItem, 11> kShopItems;
 const ShopItem& shop_item(char key);
 
 // The holdings slot of a kind, or -1 for a kind without a held count.
-int holdings_slot(int kind);
+int holdings_slot(ItemKind kind);
 // The info-file line a held count is loaded from, by slot.
 extern const std::array<int, 9> kHoldingsLine;
 

@@ -20,8 +20,8 @@ constexpr std::string_view kSoldVerb = "`0 sold";
 // The sysop's record of a trade, beside the host's note of it.
 void log_trade(std::string_view done, ItemKind kind, std::int32_t price, std::int32_t bones) {
   doorkit::kit_log_event("trade: " + std::string(done) + " 1" + std::string(item_name(kind)) +
-                         " (kind " + std::to_string(kind) + ") for " + std::to_string(price) +
-                         " bones, bones after " + std::to_string(bones));
+                         " (kind " + std::to_string(static_cast<int>(kind)) + ") for " +
+                         std::to_string(price) + " bones, bones after " + std::to_string(bones));
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ bool Shop::buy_item(std::int32_t price, ItemKind kind) {
     show_message(Message::TooPoor);
     return false;
   }
-  if (kind == kInHeat) {
+  if (kind == ItemKind::InHeat) {
     const std::int16_t heat = info_int(files_, kInfoHeatState);
     if (heat == kHeatInHeat) {
       show_message(Message::InHeatAlready);
@@ -85,7 +85,7 @@ bool Shop::sell_item(std::int32_t amount, ItemKind kind) {
 }
 
 void Shop::trade_item(ListMode mode, std::int32_t base, ItemKind kind) {
-  if (mode == kForSale) {
+  if (mode == ListMode::ForSale) {
     show_line_ends(1);
     if (buy_item(scaled_price(files_, base), kind)) change_held_count(kind, 1);
     return;

@@ -44,10 +44,10 @@ class TradeReport : public testing::Test {
     reporter.emplace(HostFiles{dir.empty() ? host.path() : dir, 0}, start, news, program_title());
   }
   void buy_agility(std::int32_t bones_after) {
-    reporter->report(kAgilityPoint, 1, TradeDirection::Gains, "`$ bought", bones_after);
+    reporter->report(ItemKind::AgilityPoint, 1, TradeDirection::Gains, "`$ bought", bones_after);
   }
   void sell_agility(std::int32_t bones_after) {
-    reporter->report(kAgilityPoint, 1, TradeDirection::GivesUp, "`0 sold", bones_after);
+    reporter->report(ItemKind::AgilityPoint, 1, TradeDirection::GivesUp, "`0 sold", bones_after);
   }
 
   TempDir host;
@@ -174,7 +174,7 @@ TEST_F(TradeReport, ANoteNotWrittenWholeLeavesNoNews) {
 
 TEST_F(TradeReport, ACountAboveOneGivesThePluralAndTheSignedCount) {
   start_visit();
-  reporter->report(kLiverSnack, 2, TradeDirection::GivesUp, "`0 sold", 5100);
+  reporter->report(ItemKind::LiverSnack, 2, TradeDirection::GivesUp, "`0 sold", 5100);
   const std::string notes = read_file(host.file("NOTE.3"));
   ASSERT_EQ(notes.size(), 715u);
   EXPECT_EQ(notes, expected_note_record("`L-2", "`G100", kFirstHeading,
