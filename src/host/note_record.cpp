@@ -56,9 +56,9 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
   const std::string path = files.note_path(note_number);
 
   NoteRecord record;
-  record.item_change = std::string(texts.item_code);
-  record.bones_change = std::string(texts.bones_code);
-  record.extra_change = std::string(texts.third_code);
+  record.item_change = std::string(texts.item_change);
+  record.bones_change = std::string(texts.bones_change);
+  record.extra_change = std::string(texts.extra_change);
   record.heading = std::string(texts.heading) + std::string(kNoteRule);
   record.message = std::string(texts.message);
   const auto bytes = encode_note_record(record);

@@ -35,13 +35,14 @@ std::array<unsigned char, kNoteRecordSize> encode_note_record(const NoteRecord& 
 // Reads one record; texts end at their first zero byte or at the field's end.
 NoteRecord decode_note_record(const unsigned char* bytes);
 
-// The texts of one note record, as the trade report builds them.
+// The texts of one note record, as the trade report builds them; the three change fields are
+// named as in NoteRecord.
 struct NoteTexts {
   std::string_view heading;  // the rule text is added after it
   std::string_view message;
-  std::string_view item_code;
-  std::string_view bones_code;
-  std::string_view third_code;
+  std::string_view item_change;
+  std::string_view bones_change;
+  std::string_view extra_change;
 };
 
 enum class NoteResult { Written, NotOpened, NotWritten };

@@ -59,11 +59,11 @@ void TradeReporter::report(ItemKind kind, std::int32_t count, TradeDirection dir
   const std::int32_t start_bones = line7 ? info_long_of(*line7) : 0;
   const auto change = static_cast<std::int32_t>(static_cast<std::uint32_t>(bones_after) -
                                                 static_cast<std::uint32_t>(start_bones));
-  const std::string bones_code = std::string(kBonesCode) + signed_text(change);
+  const std::string bones_change = std::string(kBonesCode) + signed_text(change);
 
   const std::string heading = take_heading();
   const std::string count_text = " `@" + signed_text(count);
-  const std::string item_code = make_change_code(kind, count, direction);
+  const std::string item_change = make_change_code(kind, count, direction);
   std::string item = item_text(kind, count, kWhite);
   trim_line_end(item);
 
@@ -80,7 +80,7 @@ void TradeReporter::report(ItemKind kind, std::int32_t count, TradeDirection dir
   message += "!  `n";
   const auto line1 = report_line(kInfoNoteNumber);
   const NoteResult noted = append_note(files_, line1 ? info_long_of(*line1) : 0,
-                                       {heading, message, item_code, bones_code, "0"});
+                                       {heading, message, item_change, bones_change, "0"});
   if (noted == NoteResult::Written && news_enabled_) {
     post_news(files_, news_message, shop_name(program_title_));
   }
