@@ -19,17 +19,17 @@ constexpr int kRowWidth = 44;
 }  // namespace
 
 const std::array<ShopItem, 11> kShopItems{{
-    {'A', ItemKind::AgilityPoint, 150, 150, 75},
-    {'B', ItemKind::LiverSnack, 300, 300, 150},
-    {'C', ItemKind::Pup, 450, 450, 225},
-    {'D', ItemKind::StrengthPoint, 600, 600, 300},
-    {'E', ItemKind::DefensePoint, 750, 750, 375},
-    {'F', ItemKind::AlleyFight, 900, 900, 450},
-    {'G', ItemKind::PlayerFight, 1050, 1050, 525},
-    {'H', ItemKind::HitPoint, 1200, 1200, 600},
-    {'I', ItemKind::MaxHitPoint, 1350, 1350, 675},
-    {'J', ItemKind::HotDogJump, 1500, 1100, 0},
-    {'X', ItemKind::InHeat, 1650, 1000, 0},
+    {'A', ItemKind::AgilityPoint, 150, 150},
+    {'B', ItemKind::LiverSnack, 300, 300},
+    {'C', ItemKind::Pup, 450, 450},
+    {'D', ItemKind::StrengthPoint, 600, 600},
+    {'E', ItemKind::DefensePoint, 750, 750},
+    {'F', ItemKind::AlleyFight, 900, 900},
+    {'G', ItemKind::PlayerFight, 1050, 1050},
+    {'H', ItemKind::HitPoint, 1200, 1200},
+    {'I', ItemKind::MaxHitPoint, 1350, 1350},
+    {'J', ItemKind::HotDogJump, 1500, 1100},
+    {'X', ItemKind::InHeat, 1650, 1000},
 }};
 
 const std::array<int, 9> kHoldingsLine{kInfoAgilityPoints,  kInfoLiverSnacks,   kInfoPups,
@@ -84,14 +84,14 @@ std::int32_t scaled_price(const HostFiles& files, std::int32_t base) {
   return clamp_to_bones(static_cast<std::int64_t>(base) * info_long(files, kInfoPriceFactor));
 }
 
-void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int16_t count,
-                   std::int32_t base, ListMode mode) {
+void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int32_t base,
+                   ListMode mode) {
   if (mode == ListMode::Wanted) base /= 2;
   doorkit::kit_repeat(' ', 8);
   show_key_label(key);
   doorkit::kit_set_colour(kLightCyan, kBlack);
   doorkit::kit_show(" 1 ");
-  std::string text = item_text(kind, count, kLightMagenta);
+  std::string text = item_text(kind, 1, kLightMagenta);
   const int n = static_cast<int>(text.size());
   show_colour_text(text);
   const std::int32_t price = scaled_price(files, base);

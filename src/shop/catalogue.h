@@ -17,9 +17,8 @@ enum class ListMode { ForSale, Wanted };
 struct ShopItem {
   char key;
   ItemKind kind;
-  std::int32_t list_price;      // base price the row shows (halved in the wanted list)
+  std::int32_t list_price;      // base price the row shows; a sale (A to I) pays half
   std::int32_t purchase_price;  // base price a purchase charges
-  std::int32_t sale_price;      // base price a sale pays; 0 where the shop buys none
 };
 
 extern const std::array<ShopItem, 11> kShopItems;
@@ -39,8 +38,10 @@ std::int32_t clamp_to_bones(std::int64_t value);
 // the signed 32-bit range is capped at its nearest end instead of wrapping.
 std::int32_t scaled_price(const HostFiles& files, std::int32_t base);
 
-void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int16_t count,
-                   std::int32_t base, ListMode mode);
+// One row of the list: the key, the quantity 1, the kind's name and its price, which ends in
+// column 56; the wanted list shows half the base.
+void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int32_t base,
+                   ListMode mode);
 
 // Line 39 when the host version (line 38) is above 2.01, else 0.
 std::int16_t jump_flag(const HostFiles& files);

@@ -56,7 +56,7 @@ void Shop::show_bones_line(std::string_view label, int blanks_before) {
 
 void Shop::show_row(const ShopItem& item, ListMode mode) {
   const char key[] = {item.key, '\0'};
-  show_item_row(files_, key, item.kind, 1, item.list_price, mode);
+  show_item_row(files_, key, item.kind, item.list_price, mode);
 }
 
 void Shop::show_item_list(ListMode mode, std::int16_t jump) {

@@ -115,7 +115,7 @@ using ItemRow = ShopTest;
 
 TEST_F(ItemRow, RowOfAAtMultiplierOne) {
   CapturedKit kit;
-  show_item_row(files_, "A", ItemKind::AgilityPoint, 1, 150, ListMode::ForSale);
+  show_item_row(files_, "A", ItemKind::AgilityPoint, 150, ListMode::ForSale);
   const std::string expected = Trace()
                                    .blanks(8)
                                    .key_label("A")
@@ -131,11 +131,11 @@ TEST_F(ItemRow, RowOfAAtMultiplierOne) {
   EXPECT_EQ(attr_trace(kit.output()), expected);
 }
 
-TEST_F(ItemRow, WantedRowShowsHalfThePriceAndCountOnlyDecidesThePlural) {
+TEST_F(ItemRow, WantedRowShowsHalfThePrice) {
   write_info({{2, "2"}});
   CapturedKit kit;
-  show_item_row(files_, "I", ItemKind::MaxHitPoint, 2, 1350, ListMode::Wanted);
-  EXPECT_EQ(attr_trace(kit.output()), Trace().item_row('I', " max hit points", "1,350").str());
+  show_item_row(files_, "I", ItemKind::MaxHitPoint, 1350, ListMode::Wanted);
+  EXPECT_EQ(attr_trace(kit.output()), Trace().item_row('I', " max hit point", "1,350").str());
 }
 
 TEST_F(ItemRow, LastDigitStandsInColumn56WhateverTheWidth) {
@@ -164,16 +164,15 @@ TEST_F(ItemRow, LastDigitStandsInColumn56WhateverTheWidth) {
     for (const Case& c : cases) {
       write_info({{2, c.factor}});
       CapturedKit kit;
-      show_item_row(files_, "B", kind, 2, 1, ListMode::ForSale);
+      show_item_row(files_, "B", kind, 1, ListMode::ForSale);
       Screen screen;
       screen.feed(kit.output());
       const std::string row = screen.text(0);
       ASSERT_EQ(row.size(), 56u) << c.factor << item_name(kind) << ": [" << row << "]";
       EXPECT_EQ(row.substr(56 - std::string(c.shown).size()), c.shown);
       EXPECT_EQ(row.substr(8, 6), "(B) 1 ");
-      std::string plural(item_name(kind));
-      plural.push_back('s');
-      EXPECT_EQ(row.substr(14, plural.size()), plural);
+      const std::string_view name = item_name(kind);
+      EXPECT_EQ(row.substr(14, name.size()), name);
       EXPECT_EQ(screen.cell(0, 55).attr, 11);
       EXPECT_EQ(screen.cell(0, 15).attr, 13);
       EXPECT_EQ(screen.cursor_row(), 1);
