@@ -113,12 +113,12 @@ PlayerStanding read_player_standing(const HostFiles& files,
                                     const std::optional<std::string>& bones_line) {
   PlayerStanding standing;
   if (!bones_line) return standing;
+  standing.bones = info_long_of(*bones_line);
   const std::optional<std::string> note_line = info_line(files, kInfoNoteNumber);
   const std::optional<std::string> name_line = info_line(files, kInfoShownName);
   if (!note_line || !name_line) return standing;
   standing.note_number = info_long_of(*note_line);
   standing.player_name = *name_line;
-  standing.bones = info_long_of(*bones_line);
   standing.read = true;
   return standing;
 }

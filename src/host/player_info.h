@@ -64,7 +64,9 @@ struct PlayerStanding {
   bool read = false;             // every value below was read from the file
   std::int32_t note_number = 0;  // line 1
   std::string player_name;       // line 4
-  std::int32_t bones = 0;        // line 7
+  // Line 7, the bones the visit starts with (0 when it could not be read), `read` or not; the
+  // shop's standing carries the live figure from there.
+  std::int32_t bones = 0;
 };
 
 // Lines 1 and 4 read now, with the bones line the visit read already; not `read` unless

@@ -149,10 +149,9 @@ void start_kit_phase(const VisitSetup& setup) {
   show_title_screen();
 
   // The caller's bones: none ends the visit uncounted.
-  const std::optional<std::string> bones_line = info_line(files, kInfoBones);
+  const PlayerStanding start = read_player_standing(files, info_line(files, kInfoBones));
   ShopStanding standing;
-  standing.bones = bones_line ? info_long_of(*bones_line) : 0;
-  const PlayerStanding start = read_player_standing(files, bones_line);
+  standing.bones = start.bones;
   if (standing.bones == 0) {
     show_message(Message::NoBones);
     finish_visit();

@@ -193,8 +193,12 @@ TEST(PlayerStanding, KeptOnlyWhenEveryValueCameFromTheFile) {
   EXPECT_EQ(read.player_name, "Rex");
   EXPECT_EQ(read.bones, 5000);
   EXPECT_FALSE(read_player_standing(files, std::nullopt).read);  // the bones line was not read
+  EXPECT_EQ(read_player_standing(files, std::nullopt).bones, 0);
   std::remove(dir.file("INFO.0").c_str());
-  EXPECT_FALSE(read_player_standing(files, std::string("5000")).read);
+  // The visit's bones come from here whether or not the rest could be read.
+  const PlayerStanding partly = read_player_standing(files, std::string("5000"));
+  EXPECT_FALSE(partly.read);
+  EXPECT_EQ(partly.bones, 5000);
 }
 
 }  // namespace
