@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NoteResult result;
   {
     test::CapturedKit kit;  // where a failed open would be told
-    result = append_note(files, note_number, {heading, message, item, bones, extra});
+    result = append_note(files, note_number, {heading, message, item, bones, extra}).result;
   }
 
   NoteRecord record;

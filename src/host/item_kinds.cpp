@@ -22,23 +22,18 @@ std::string_view item_name(ItemKind kind) {
   return kItemNames[static_cast<std::size_t>(number)];
 }
 
-std::string item_text(ItemKind kind, std::int32_t count, int colour) {
+std::string item_text(ItemKind kind, int colour) {
   std::string text = colour_code(colour);
   trim_line_end(text);
   text.append(item_name(kind));
-  if (count > 1) text.push_back('s');
   trim_line_end(text);
   return text;
 }
 
-std::string make_change_code(ItemKind kind, std::int32_t count, TradeDirection direction) {
+std::string make_change_code(ItemKind kind, TradeDirection direction) {
   const ChangeCodeFormat& format = kChangeCodes.at(static_cast<std::size_t>(kind));
   if (!format.counted) return std::string(format.prefix);
-  // 0 - count as the host's 32-bit arithmetic does it: the lowest count stays itself.
-  const auto number = direction == TradeDirection::Gains
-                          ? count
-                          : static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(count));
-  return std::string(format.prefix) + std::to_string(static_cast<long>(number));
+  return std::string(format.prefix) + (direction == TradeDirection::Gains ? "1" : "-1");
 }
 
 }  // namespace kram

@@ -42,8 +42,9 @@ enum class TradeDirection : int { GivesUp = 0, Gains = 1 };
 // The name text of a kind, with its leading blank (" agility point"); empty for a number that
 // is no kind.
 std::string_view item_name(ItemKind kind);
-// The colour code for colour (1 to 15), the name, and "s" when count is above 1.
-std::string item_text(ItemKind kind, std::int32_t count, int colour);
+// The colour code for colour (1 to 15) and the name. A trade moves one item, so the name is
+// never plural.
+std::string item_text(ItemKind kind, int colour);
 
 // What the host changes for each item kind: the code text, and whether a signed count follows
 // it. A code without a count ("`R0", "`I1") is the same whichever way the item goes.
@@ -60,7 +61,7 @@ inline constexpr std::array<ChangeCodeFormat, kItemKindCount> kChangeCodes = {{
 // The bones change uses the code of the bone.
 inline constexpr std::string_view kBonesCode = "`G";
 
-// The change code of a trade of count items of kind (0 to 18).
-std::string make_change_code(ItemKind kind, std::int32_t count, TradeDirection direction);
+// The change code of a trade of one item of kind (0 to 18): "`a1" gained, "`a-1" given up.
+std::string make_change_code(ItemKind kind, TradeDirection direction);
 
 }  // namespace kram

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/host_files.h"
+#include "port/result.h"
 
 namespace kram {
 
@@ -47,11 +48,18 @@ struct NoteTexts {
 
 enum class NoteResult { Written, NotOpened, NotWritten };
 
+// What became of one note.
+struct NoteOutcome {
+  NoteResult result = NoteResult::Written;
+  std::string path;       // the note file, as the host folder names it
+  port::Failure failure;  // unless Written: why not, worded for the sysop
+};
+
 // Appends one record to NOTE.<note_number> in the host's folder. The host reads the file in
 // whole records, so the record lands on the last whole-record boundary, covering a torn tail
 // another writer's crash left, and a write that does not land whole is cut back to that
-// boundary (NotWritten). A file that cannot be opened shows "Can't open file: <path>." to the
-// caller at the cursor (NotOpened).
-NoteResult append_note(const HostFiles& files, std::int32_t note_number, const NoteTexts& texts);
+// boundary (NotWritten). A file that cannot be opened (NotOpened) is warned of to the sysop;
+// the caller is shown nothing here.
+NoteOutcome append_note(const HostFiles& files, std::int32_t note_number, const NoteTexts& texts);
 
 }  // namespace kram

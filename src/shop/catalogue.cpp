@@ -91,7 +91,7 @@ void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, 
   show_key_label(key);
   doorkit::kit_set_colour(kLightCyan, kBlack);
   doorkit::kit_show(" 1 ");
-  std::string text = item_text(kind, 1, kLightMagenta);
+  std::string text = item_text(kind, kLightMagenta);
   const int n = static_cast<int>(text.size());
   show_colour_text(text);
   const std::int32_t price = scaled_price(files, base);

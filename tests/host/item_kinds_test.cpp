@@ -41,7 +41,7 @@ TEST(ItemKinds, EveryKindHasItsHostNumberAndItsNameWithTheLeadingBlank) {
   EXPECT_EQ(item_name(static_cast<ItemKind>(19)), "");
 }
 
-TEST(ItemText, ColourCodeNameAndPluralOnlyAboveOne) {
+TEST(ItemText, ColourCodeThenTheName) {
   const char* codes[] = {"`1", "`2", "`3", "`4", "`5", "`6", "`7", "`8",
                          "`9", "`0", "`!", "`@", "`#", "`$", "`%"};
   for (int colour = 1; colour <= 15; ++colour) {
@@ -49,52 +49,46 @@ TEST(ItemText, ColourCodeNameAndPluralOnlyAboveOne) {
   }
   struct Case {
     ItemKind kind;
-    std::int32_t count;
     int colour;
     const char* text;
-  } cases[] = {{ItemKind::AgilityPoint, 1, 13, "`# agility point"},
-               {ItemKind::AgilityPoint, 2, 13, "`# agility points"},
-               {ItemKind::Pup, 0, 15, "`% pup"},
-               {ItemKind::Pup, -3, 15, "`% pup"},
-               {ItemKind::Pup, 1000, 15, "`% pups"},
-               {ItemKind::InHeat, 2, 15, "`% in heats"},
-               {ItemKind::ExperiencePoint, 2, 13, "`# experience points"},
-               {ItemKind::HotDogJump, 1, 11, "`! hot-dog jump"},
-               {ItemKind::Rabies, 5, 10, "`0 rabiess"}};
+  } cases[] = {{ItemKind::AgilityPoint, 13, "`# agility point"},
+               {ItemKind::Pup, 15, "`% pup"},
+               {ItemKind::InHeat, 15, "`% in heat"},
+               {ItemKind::ExperiencePoint, 13, "`# experience point"},
+               {ItemKind::HotDogJump, 11, "`! hot-dog jump"},
+               {ItemKind::Rabies, 10, "`0 rabies"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(item_text(c.kind, c.count, c.colour), c.text) << c.text;
+    EXPECT_EQ(item_text(c.kind, c.colour), c.text) << c.text;
   }
-  // The longest text fits the 20 characters the callers reserve.
-  EXPECT_EQ(item_text(ItemKind::ExperiencePoint, 2, 13).size(), 20u);
+  // Every text fits the 20 characters the callers reserve.
+  for (int kind = 0; kind < kItemKindCount; ++kind) {
+    EXPECT_LE(item_text(static_cast<ItemKind>(kind), 15).size(), 20u) << kind;
+  }
 }
 
+// A trade moves one item: its number is 1 gained and -1 given up; the codes with a fixed
+// digit are the same both ways.
 TEST(ChangeCode, EveryKindGainedAndGivenUp) {
   struct Case {
     ItemKind kind;
     const char* gained;
     const char* given_up;
   } cases[] = {
-      {ItemKind::AgilityPoint, "`a3", "`a-3"},  {ItemKind::BankBone, "`b3", "`b-3"},
-      {ItemKind::Bone, "`G3", "`G-3"},          {ItemKind::ExperiencePoint, "`E3", "`E-3"},
-      {ItemKind::Hump, "`{3", "`{-3"},          {ItemKind::Flea, "`}3", "`}-3"},
-      {ItemKind::LiverSnack, "`L3", "`L-3"},    {ItemKind::Pup, "`P3", "`P-3"},
+      {ItemKind::AgilityPoint, "`a1", "`a-1"},  {ItemKind::BankBone, "`b1", "`b-1"},
+      {ItemKind::Bone, "`G1", "`G-1"},          {ItemKind::ExperiencePoint, "`E1", "`E-1"},
+      {ItemKind::Hump, "`{1", "`{-1"},          {ItemKind::Flea, "`}1", "`}-1"},
+      {ItemKind::LiverSnack, "`L1", "`L-1"},    {ItemKind::Pup, "`P1", "`P-1"},
       {ItemKind::RabiesCure, "`R0", "`R0"},     {ItemKind::Rabies, "`R1", "`R1"},
       {ItemKind::Cooler, "`I0", "`I0"},         {ItemKind::InHeat, "`I1", "`I1"},
-      {ItemKind::StrengthPoint, "`W3", "`W-3"}, {ItemKind::DefensePoint, "`D3", "`D-3"},
-      {ItemKind::AlleyFight, "`,3", "`,-3"},    {ItemKind::PlayerFight, "`:3", "`:-3"},
-      {ItemKind::HitPoint, "`c3", "`c-3"},      {ItemKind::MaxHitPoint, "`;3", "`;-3"},
-      {ItemKind::HotDogJump, "`J3", "`J-3"},
+      {ItemKind::StrengthPoint, "`W1", "`W-1"}, {ItemKind::DefensePoint, "`D1", "`D-1"},
+      {ItemKind::AlleyFight, "`,1", "`,-1"},    {ItemKind::PlayerFight, "`:1", "`:-1"},
+      {ItemKind::HitPoint, "`c1", "`c-1"},      {ItemKind::MaxHitPoint, "`;1", "`;-1"},
+      {ItemKind::HotDogJump, "`J1", "`J-1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::Gains), c.gained) << c.gained;
-    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::GivesUp), c.given_up) << c.given_up;
+    EXPECT_EQ(make_change_code(c.kind, TradeDirection::Gains), c.gained) << c.gained;
+    EXPECT_EQ(make_change_code(c.kind, TradeDirection::GivesUp), c.given_up) << c.given_up;
   }
-  // A negative count keeps its sign as the host reads it.
-  EXPECT_EQ(make_change_code(ItemKind::AgilityPoint, -2, TradeDirection::GivesUp), "`a2");
-  EXPECT_EQ(make_change_code(ItemKind::InHeat, 1, TradeDirection::Gains), "`I1");
-  EXPECT_EQ(make_change_code(ItemKind::InHeat, 7, TradeDirection::GivesUp), "`I1");
-  EXPECT_EQ(make_change_code(ItemKind::Bone, -2147483647 - 1, TradeDirection::GivesUp),
-            "`G-2147483648");
 }
 
 }  // namespace

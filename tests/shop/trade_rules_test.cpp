@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
@@ -159,6 +161,69 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
       EXPECT_EQ(v.purchases, c.purchases + 1);
       EXPECT_EQ(v.holdings, before.holdings);  // the trade step owns the held counts
     }
+  }
+}
+
+TEST_F(BuyItem, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
+  standing_.bones = 5000;
+  CapturedKit kit("xy");
+  ASSERT_TRUE(trading_post().buy_item(150, kAgility));
+  const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
+  EXPECT_EQ(attr_trace(kit.output()), "\n\r{12}" + rule + "\n\r{14}" + std::string(16, ' ') +
+                                          "{9}Rex{14} bought {12}1{15} agility point!  \n\r\n\r" +
+                                          "{12}" + rule + "\n\r\n\r" +
+                                          "{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r");
+  EXPECT_EQ(doorkit::kit_get_key(true), 'y');  // exactly one key taken
+}
+
+TEST_F(BuyItem, ANoteFileThatCannotBeOpenedIsNamedAndTheTradeStillShown) {
+  // The host folder gone since the visit began: the report falls back on the start's values.
+  TradeReporter reporter(HostFiles{host().file("gone/"), 0}, {true, 3, "Rex", 5000}, false,
+                         program_title());
+  Shop shop(standing_, files_, reporter, random_);
+  standing_.bones = 5000;
+  CapturedKit kit("k");
+  ASSERT_TRUE(shop.buy_item(150, kAgility));
+  const std::string shown = attr_trace(kit.output());
+  EXPECT_EQ(shown.rfind("\n\rCan't open file: " + host().path() + "gone/NOTE.3.{12}---:", 0), 0u)
+      << shown;
+  EXPECT_NE(shown.find("{9}Rex{14} bought {12}1{15} agility point!  "), std::string::npos) << shown;
+}
+
+// A visit may end at the key wait after a trade (a hang-up here), when the host's files
+// already hold it: the log has the trade by then, and says when the host was not told.
+TEST_F(BuyItem, TheLogTellsTheTradeBeforeTheKeyWaitAndWhenTheHostWasNotTold) {
+  const std::string bought =
+      "trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850";
+  struct Case {
+    const char* what;
+    bool note_folder;  // a folder in the note file's place
+    std::string line;
+  } cases[] = {
+      {"told", false, bought},
+      {"not told", true,
+       bought + "; the host was not told: cannot open the note file " + host().path() +
+           "NOTE.3: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_visit();
+    const std::string log = host().file("visits.log");
+    std::remove(log.c_str());
+    if (c.note_folder) {
+      ASSERT_TRUE(std::filesystem::create_directory(host().file("NOTE.3")));
+    }
+    standing_.bones = 5000;
+    {
+      CapturedKit kit;  // no key: the caller is gone by the wait
+      doorkit::kit_open_log(log);
+      EXPECT_THROW(trading_post().buy_item(150, kAgility), test::KitEnded);
+    }
+    const std::string text = read_file(log);
+    const std::size_t at = text.find(" trade: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at + 1, text.find('\n', at) - at - 1), c.line);
+    std::filesystem::remove(host().file("NOTE.3"));
   }
 }
 
