@@ -47,14 +47,15 @@ std::optional<std::string> info_value_in(std::string_view content, int line);
 // The value of line n of INFO.<node>, or nothing when the file cannot be read.
 std::optional<std::string> info_line(const HostFiles& files, int line);
 
+// The four readers keep the names of a 16-bit C compiler's types; their widths: info_int 16
+// bits (read_int16 of the line), info_long 32 bits (read_int32), info_real a single-precision
+// float (info_real_of), info_text the line's text.
 std::string info_text(const HostFiles& files, int line);   // "0" when the file cannot be read
 std::int16_t info_int(const HostFiles& files, int line);   // 0 when the file cannot be read
 std::int32_t info_long(const HostFiles& files, int line);  // 0 when the file cannot be read
 float info_real(const HostFiles& files, int line);         // 0.0 when the file cannot be read
 
-// The conversions the readers apply to a line's value.
-std::int16_t info_int_of(std::string_view value);
-std::int32_t info_long_of(std::string_view value);
+// The decimal form alone, as strtod reads it, rounded to single precision.
 float info_real_of(std::string_view value);
 
 // What the player information file said when the visit began. The file does not change while

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/news.h"
+#include "host/number_text.h"
 #include "term/display.h"
 #include "term/text_util.h"
 
@@ -66,7 +67,7 @@ TradeRecord TradeReporter::record(const Trade& trade) {
   // Line 7 is the standing at the start of the visit, so this is the change of the whole
   // visit so far; the host applies it as the newest word on the caller's bones.
   const auto line7 = report_line(kInfoBones);
-  const std::int32_t start_bones = line7 ? info_long_of(*line7) : 0;
+  const std::int32_t start_bones = line7 ? read_int32(*line7) : 0;
   const auto change = static_cast<std::int32_t>(static_cast<std::uint32_t>(trade.bones_after) -
                                                 static_cast<std::uint32_t>(start_bones));
   const std::string bones_change = std::string(kBonesCode) + signed_text(change);
@@ -85,7 +86,7 @@ TradeRecord TradeReporter::record(const Trade& trade) {
   const std::string news_message = message;
   message += "!  `n";
   const auto line1 = report_line(kInfoNoteNumber);
-  NoteOutcome note = append_note(files_, line1 ? info_long_of(*line1) : 0,
+  NoteOutcome note = append_note(files_, line1 ? read_int32(*line1) : 0,
                                  {heading, message, item_change, bones_change, "0"});
   if (note.result == NoteResult::Written && news_enabled_) {
     post_news(files_, news_message, shop_name(program_title_));
