@@ -59,7 +59,7 @@ void Shop::show_row(const ShopItem& item, ListMode mode) {
   show_item_row(files_, key, item.kind, item.list_price, mode);
 }
 
-void Shop::show_item_list(ListMode mode, std::int16_t jump) {
+void Shop::draw_item_list(ListMode mode, std::int16_t jump) {
   show_heading();
   doorkit::kit_show("Here is a current list of items that are");
   doorkit::kit_show(mode == ListMode::ForSale ? " for sale.  " : " wanted ");
@@ -155,11 +155,11 @@ void Shop::shop_menu() {
     switch (read_menu_key()) {
       case 'B':
         show_choice_echo("B");
-        item_list(ListMode::ForSale);
+        item_list_menu(ListMode::ForSale);
         break;
       case 'S':
         show_choice_echo("S");
-        item_list(ListMode::Wanted);
+        item_list_menu(ListMode::Wanted);
         break;
       case 'Q':
         show_choice_echo("Q");
@@ -171,10 +171,10 @@ void Shop::shop_menu() {
   }
 }
 
-void Shop::item_list(ListMode mode) {
+void Shop::item_list_menu(ListMode mode) {
   const std::int16_t jump = jump_flag(files_);
   for (;;) {
-    show_item_list(mode, jump);
+    draw_item_list(mode, jump);
     nag_prompt();
 
     const char key = read_menu_key();

@@ -60,7 +60,7 @@ TEST_F(ShopItems, RowsShowTheListPriceAndTradesChargeTheirOwn) {
     standing_.bones = 10000;
     standing_.holdings.fill(1);
     CapturedKit kit(std::string(1, c.key) + "k");
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Screen screen;
     screen.feed(kit.output().substr(0, kit.output().find(" Rex")));  // the list itself
     std::string label = "(?) 1 ";

@@ -212,7 +212,7 @@ TEST_F(ItemList, RowsShownAndFillerLineEndsKeepTheHeight) {
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit("Q");
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -235,7 +235,7 @@ TEST_F(ItemList, UnusedKeysRedrawTheListOnly) {
     random_ = RandomGenerator{kSeed};
     write_info({{3, "1"}});
     CapturedKit kit(std::string(key) + "q");
-    trading_post().item_list(ListMode::ForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
     item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0)).ends(1);
     item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(1)).ends(1);
@@ -264,7 +264,7 @@ TEST_F(ItemList, KeysThatReturnWithoutATrade) {
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, c.key));
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -277,7 +277,7 @@ TEST_F(ItemList, KeysThatReturnWithoutATrade) {
 TEST_F(ItemList, JumpBeforeVersion202ShowsMessageNine) {
   write_info({{38, "2.01"}, {39, "0"}});
   CapturedKit kit("Jk");
-  trading_post().item_list(ListMode::ForSale);
+  trading_post().item_list_menu(ListMode::ForSale);
   Trace t;
   item_list_screen(t, ListMode::ForSale, {true, false, 4}, phrase(0))
       .ends(1)
@@ -301,7 +301,7 @@ TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
     write_info({{3, "1"}, {26, "0"}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(c.keys);
-    trading_post().item_list(ListMode::ForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
     item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0));
     const std::string list = attr_trace(kit.output()).substr(0, t.str().size());
@@ -329,7 +329,7 @@ TEST_F(ItemList, SecondPurchaseOfAnyKindIsTooGreedy) {
     standing_.purchases = 1;
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, key) + "k");
-    trading_post().item_list(ListMode::ForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
     item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0)).ends(1).message_box(kMessage3);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -342,7 +342,7 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
   standing_.bones = 149;
   {
     CapturedKit kit("Ak");
-    trading_post().item_list(ListMode::ForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
     item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0));
     t.ends(1).message_box(kMessage4);
@@ -351,7 +351,7 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
   {
     random_ = RandomGenerator{kSeed};
     CapturedKit kit("Ak");
-    trading_post().item_list(ListMode::Wanted);
+    trading_post().item_list_menu(ListMode::Wanted);
     Trace t;
     item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0)).message_box(kMessage6);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -362,7 +362,7 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
 TEST_F(ItemList, SaleFromTheWantedList) {
   standing_.holdings[5] = 2;  // alley fights
   CapturedKit kit("fk");
-  trading_post().item_list(ListMode::Wanted);
+  trading_post().item_list_menu(ListMode::Wanted);
   Trace t;
   item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0));
   EXPECT_EQ(attr_trace(kit.output()).substr(0, t.str().size()), t.str());
