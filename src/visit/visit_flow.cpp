@@ -141,7 +141,7 @@ void start_kit_phase(const VisitSetup& setup) {
 [[noreturn]] void door_phase(const VisitSetup& setup) {
   const HostFiles& files = setup.files;
   RandomGenerator random{static_cast<std::uint32_t>(doorkit::clock_seconds()) & 0xffffu};
-  doorkit::kit_detect_terminal(0);
+  doorkit::kit_detect_terminal();
   doorkit::kit_set_colour_delimiter('~');
   doorkit::kit_set_status_text(kStatusLineText);
 
