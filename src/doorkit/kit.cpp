@@ -111,7 +111,7 @@ void kit_start() {
   ensure_started();
 }
 
-void kit_detect_terminal(std::int16_t) {
+void kit_detect_terminal() {
   ensure_started();
   detect_terminal();
 }

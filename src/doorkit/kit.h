@@ -65,7 +65,7 @@ void kit_sysop_warning(std::string_view about, std::string_view text);
 
 // The operations.
 void kit_start();
-void kit_detect_terminal(std::int16_t ignored);
+void kit_detect_terminal();
 void kit_show(std::string_view text);
 // Checked as the C standard's printf, which the kit formats by.
 void kit_printf(const char* format, ...) KRAM_PRINTF_CHECK(1, 2);

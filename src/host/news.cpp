@@ -61,7 +61,8 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
       length >= 0 && file->write_whole_from(ctrl_z ? length - 1 : length, item, length);
   if (!whole && ctrl_z && file->size() == length - 1) {
     file->seek(0, SEEK_END);
-    file->write(std::string_view("\x1A", 1));
+    const char end_of_text = static_cast<char>(kCtrlZ);
+    file->write(std::string_view(&end_of_text, 1));
   }
   shared_close(std::move(*file));
 }

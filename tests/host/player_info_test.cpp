@@ -176,23 +176,8 @@ TEST(InfoValueIn, CountsWholeLines) {
   }
 }
 
-TEST(InfoConversions, ReadLikeAtolAndStrtod) {
-  struct IntCase {
-    std::string text;
-    std::int32_t as_long;
-    std::int16_t as_int;
-  } ints[] = {
-      {"12abc", 12, 12},    {"  -5", -5, -5},
-      {"+7", 7, 7},         {"abc", 0, 0},
-      {"", 0, 0},           {"70000", 70000, 4464},
-      {"65535", 65535, -1}, {"-32769", -32769, 32767},
-      {"4294967297", 1, 1}, {"2147483648", INT32_MIN, 0},
-      {"- 5", 0, 0},        {"\t\n 9", 9, 9},
-  };
-  for (const IntCase& c : ints) {
-    EXPECT_EQ(info_long_of(c.text), c.as_long) << c.text;
-    EXPECT_EQ(info_int_of(c.text), c.as_int) << c.text;
-  }
+// The whole numbers are read by read_int32 and read_int16, tested beside them.
+TEST(InfoConversions, RealsReadLikeStrtod) {
   struct RealCase {
     std::string text;
     float value;
@@ -218,8 +203,12 @@ TEST(PlayerStanding, KeptOnlyWhenEveryValueCameFromTheFile) {
   EXPECT_EQ(read.player_name, "Rex");
   EXPECT_EQ(read.bones, 5000);
   EXPECT_FALSE(read_player_standing(files, std::nullopt).read);  // the bones line was not read
+  EXPECT_EQ(read_player_standing(files, std::nullopt).bones, 0);
   std::remove(dir.file("INFO.0").c_str());
-  EXPECT_FALSE(read_player_standing(files, std::string("5000")).read);
+  // The visit's bones come from here whether or not the rest could be read.
+  const PlayerStanding partly = read_player_standing(files, std::string("5000"));
+  EXPECT_FALSE(partly.read);
+  EXPECT_EQ(partly.bones, 5000);
 }
 
 // Another program holding INFO.<node>: a locking node waits for it as for every shared file,

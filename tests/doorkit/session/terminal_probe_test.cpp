@@ -40,7 +40,7 @@ class RemoteKit {
   // Milliseconds kit_detect_terminal took on the test clock.
   long detect() {
     const std::int64_t start = clock_.now_ms();
-    doorkit::kit_detect_terminal(0);
+    doorkit::kit_detect_terminal();
     return static_cast<long>(clock_.now_ms() - start);
   }
 
@@ -51,7 +51,7 @@ class RemoteKit {
 
 TEST(TerminalProbe, NoProbeOnTheConsole) {
   test::CapturedKit kit({}, TerminalKind::Plain);  // a local line
-  doorkit::kit_detect_terminal(0);
+  doorkit::kit_detect_terminal();
   EXPECT_EQ(kit.output(), "");
   EXPECT_TRUE(doorkit::kit_state().caller.ansi_marked);
   EXPECT_EQ(doorkit::kit_state().out.encoder.kind(), TerminalKind::Plain);
@@ -115,7 +115,7 @@ TEST(TerminalProbe, CallerGoneDuringAProbeIsALostCarrier) {
   RemoteKit kit(TerminalKind::Plain);  // no keys, not staying: the line hangs up
   int code = -1;
   try {
-    doorkit::kit_detect_terminal(0);
+    doorkit::kit_detect_terminal();
   } catch (const test::KitEnded& ended) {
     code = ended.code;
   }
