@@ -175,7 +175,7 @@ TEST(TerminalProbe, RepliesBehindAPasteAreFoundWhereverAReadSplitsThem) {
     doorkit::reset_for_test();
     test::TestClock clock;
     doorkit::start_for_test(std::make_unique<PastedLine>(c.request, c.reply, c.split), c.kind);
-    doorkit::kit_detect_terminal(0);
+    doorkit::kit_detect_terminal();
     EXPECT_EQ(doorkit::kit_state().caller.ansi_marked, c.ansi || c.kind == TerminalKind::Ansi);
     EXPECT_EQ(doorkit::kit_state().caller.rip_marked, c.rip);
     EXPECT_TRUE(doorkit::kit_state().in.keys.empty());
