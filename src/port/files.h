@@ -28,6 +28,10 @@ void close_file(int fd);
 // Why the file open on fd is not one the door may use, or success: EISDIR for a folder,
 // kNotRegularFile for a FIFO, device, pipe or socket. The one test of "a regular file".
 Result<void> check_regular(int fd);
+// Why a file the door writes, open on fd, must be left alone, or success: kOtherHardLinks when
+// other names lead to it too, since whoever may write in the folder could have linked the
+// door's name to a file of the BBS user's. Success where the system cannot tell.
+Result<void> check_single_link(int fd);
 
 // Whether nothing at all is at path: not a file refused or held, but none there.
 bool path_missing(const std::string& path);

@@ -62,6 +62,13 @@ Result<void> check_regular(int fd) {
   return {};
 }
 
+Result<void> check_single_link(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Failure{errno, {}};
+  if (st.st_nlink > 1) return Failure{kOtherHardLinks, {}};
+  return {};
+}
+
 bool path_missing(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;

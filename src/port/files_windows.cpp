@@ -63,6 +63,14 @@ Result<void> check_regular(int fd) {
   return {};
 }
 
+Result<void> check_single_link(int fd) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle_of(fd), &info) && info.nNumberOfLinks > 1) {
+    return Failure{kOtherHardLinks, {}};
+  }
+  return {};
+}
+
 bool path_missing(const std::string& path) {
   if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();

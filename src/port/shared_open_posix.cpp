@@ -20,14 +20,20 @@ int plain_flags(const StreamMode& m) {
 }
 
 // Why a path is not a host file the module may use, by what is there before the open. A
-// written file must not be a symbolic link: whoever may write in the folder could point it at
-// any file the BBS user may write. A FIFO or a device would hang an open or a read, deaf to
-// signals.
+// written file must not be a symbolic link (nor, looked at once it is open, have other hard
+// links): whoever may write in the folder could point it at any file the BBS user may write. A FIFO
+// or a device would hang an open or a read, deaf to signals.
 int refusal_of(const struct stat& st, bool writes) {
   if (writes && S_ISLNK(st.st_mode)) return kSymbolicLink;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return kNotRegularFile;
   return 0;
+}
+
+// A descriptor given back with its failure: closed.
+Failure closed_with(int fd, int error) {
+  ::close(fd);
+  return Failure{error, {}};
 }
 
 // Opens a host file. The look before the open spares a device the side effects of being
@@ -51,9 +57,12 @@ Result<int> open_file(const std::string& path, int flags, bool writes) {
                                                  : errno;
     return Failure{error, {}};
   }
-  if (Result<void> regular = check_regular(fd); !regular) {
-    ::close(fd);
-    return regular.failure();
+  if (Result<void> regular = check_regular(fd); !regular) return closed_with(fd, regular.error());
+  // Looked at on the open file, before anything is written or emptied: a link made since the
+  // look cannot slip through.
+  if (writes) {
+    if (Result<void> single = check_single_link(fd); !single)
+      return closed_with(fd, single.error());
   }
   return fd;
 }
@@ -91,12 +100,6 @@ bool held_by_other(int fd, short type) {
   probe = whole_file_lock(type);
 #endif
   return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-}
-
-// A descriptor given back with its failure: closed.
-Failure closed_with(int fd, int error) {
-  ::close(fd);
-  return Failure{error, {}};
 }
 
 }  // namespace
