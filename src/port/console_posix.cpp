@@ -51,6 +51,10 @@ bool locale_is_utf8() {
   return utf8;
 }
 
+ScreenCharset screen_charset() {
+  return locale_is_utf8() ? ScreenCharset::Utf8 : ScreenCharset::Locale;
+}
+
 bool stdout_is_terminal() {
   return isatty(STDOUT_FILENO) != 0;
 }

@@ -21,8 +21,9 @@
 namespace kram::doorkit {
 
 // "2026-12-24 06:44:16 node 3 [Rex] start ..." and a line feed, in local time. A caller not
-// known yet shows as "-". Control bytes anywhere (a caller's name comes from outside) are
-// written as \xNN, so a line can never be split or drive the terminal that shows the log.
+// known yet shows as "-". Control bytes anywhere (a caller's name comes from outside), C1
+// among them, are written as \xNN (is_sysop_control_byte), so a line can never be split or
+// drive the terminal that shows the log.
 std::string format_log_line(std::int64_t when, int node, std::string_view caller,
                             std::string_view event);
 

@@ -52,8 +52,15 @@ TEST_F(VisitLogTest, LineHoldsTimeNodeCallerAndEventWithControlBytesShown) {
       {"caller not known yet", 0, "", "error: x", "2026-12-24 06:44:16 node 0 [-] error: x\n"},
       {"a name that would split the line or drive a terminal", 12, "Re\nx\x1b[2J", "end\r\x7f",
        "2026-12-24 06:44:16 node 12 [Re\\x0Ax\\x1B[2J] end\\x0D\\x7F\n"},
-      {"CP437 letters stay as they are", 2, "R\x82x", "ok",
-       "2026-12-24 06:44:16 node 2 [R\x82x] ok\n"},
+      // In CP437 these are letters and signs (0x9B the cent sign), but a terminal showing
+      // the log may take them for CSI, OSC and ST.
+      {"C1 bytes", 2,
+       "\x9b"
+       "2J\x9d"
+       "0;PWNED\x9cRex",
+       "\x80k", "2026-12-24 06:44:16 node 2 [\\x9B2J\\x9D0;PWNED\\x9CRex] \\x80k\n"},
+      {"CP437 from 0xA0 up stays as it is", 2, "R\xa0x\xff", "\xc9\xcd",
+       "2026-12-24 06:44:16 node 2 [R\xa0x\xff] \xc9\xcd\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(format_log_line(kWhen, c.node, c.caller, c.event), c.line) << c.why;
