@@ -84,6 +84,9 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
     EXPECT_EQ(run.wait_exit(5s), code) << file;
     EXPECT_NE(run.output().find("Unable to read door information (drop) file."), std::string::npos)
         << file;
+    // The sysop is told what is there, not that nothing is.
+    EXPECT_NE(run.error_output().find(path + ": Not a regular file\n"), std::string::npos)
+        << file << ": " << run.error_output();
   }
   {
     // The note file: the trade says it cannot be written, and no news tells of it.
