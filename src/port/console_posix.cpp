@@ -16,6 +16,7 @@ namespace {
 
 termios g_saved_termios{};
 volatile bool g_raw = false;
+constexpr int kNoWakeSliceMs = 250;
 
 }  // namespace
 
@@ -65,8 +66,11 @@ bool terminal_size(int& rows, int& columns) {
 }
 
 bool wait_line_or_keyboard(int line_fd, int wait_ms) {
-  pollfd fds[2] = {{line_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-  return ::poll(fds, 2, wait_ms < 0 ? 0 : wait_ms) >= 0 || errno == EINTR;
+  // As read_some: the wake-up descriptor ends the wait on a signal, or the wait is a slice.
+  const int wake = signal_wake_fd();
+  if (wake < 0 && wait_ms > kNoWakeSliceMs) wait_ms = kNoWakeSliceMs;
+  pollfd fds[3] = {{line_fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+  return ::poll(fds, 3, wait_ms < 0 ? 0 : wait_ms) >= 0 || errno == EINTR;
 }
 
 void prepare_standard_streams(ConsoleText) {}

@@ -13,7 +13,10 @@ void note_signal_end(SignalEnd end) {
     g_flags.hang_up = 1;
   } else if (end == SignalEnd::Terminate) {
     g_flags.terminate = 1;
+  } else {
+    return;
   }
+  wake_signal_waits();
 }
 
 void run_emergency_restores() {
@@ -31,6 +34,7 @@ SignalEnd pending_signal_end() {
 void clear_signal_flags() {
   g_flags.hang_up = 0;
   g_flags.terminate = 0;
+  forget_signal_wake();
 }
 
 void set_emergency_restore(int slot, EmergencyRestore restore) {

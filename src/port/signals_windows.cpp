@@ -11,6 +11,10 @@ namespace {
 // main thread needs one supervision pass of it to end the visit through the kit.
 constexpr DWORD kCloseGraceMs = 4000;
 
+// Set with the flags, so that a pause waits on it instead of looking at them in steps; made
+// before the handler is set, and never closed (the handler's thread may still use it).
+HANDLE g_wake = nullptr;
+
 BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -45,12 +49,44 @@ void on_abort(int signal_number) {
 }  // namespace
 
 void install_kit_signals() {
+  if (!g_wake) g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
 void install_fatal_restore() {
   SetUnhandledExceptionFilter(on_crash);
   std::signal(SIGABRT, on_abort);
+}
+
+int signal_wake_fd() {
+  return -1;
+}
+
+void wake_signal_waits() {
+  if (g_wake) SetEvent(g_wake);
+}
+
+void forget_signal_wake() {
+  if (g_wake) ResetEvent(g_wake);
+}
+
+void pause_unless_signalled(std::int64_t ms) {
+  if (ms <= 0) {
+    Sleep(0);
+    return;
+  }
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms);
+  while (pending_signal_end() == SignalEnd::None) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return;
+    const ULONGLONG left = end - now;
+    // Without the event, the flags are looked at as often as the line's waits look at them.
+    if (g_wake) {
+      WaitForSingleObject(g_wake, static_cast<DWORD>(left < 0x7fffffff ? left : 0x7fffffff));
+    } else {
+      Sleep(static_cast<DWORD>(left < 10 ? left : 10));
+    }
+  }
 }
 
 }  // namespace kram::port

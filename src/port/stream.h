@@ -48,7 +48,9 @@ int open_private_output(int fd);
 void close_stream(int fd);
 
 // Waits up to timeout_ms for input on fd and appends what one read gives to bytes. HangUp on
-// end of input or a read error that means the line is gone.
+// end of input or a read error that means the line is gone. A signal that ends the program
+// ends the wait at once (Timeout), however long it was to be, even one that came in before the
+// wait began; so may any other signal, and the caller looks again.
 ReadStatus read_some(int fd, std::string& bytes, int timeout_ms);
 
 // One write of bytes to fd, safe inside a signal handler; nothing is retried or reported.

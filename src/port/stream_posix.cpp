@@ -13,7 +13,8 @@
 
 namespace kram::port {
 namespace {
-// Each wait is this short, so a signal that does not cut the poll short is still seen soon.
+// A wait for room is this short, so the drain limit is counted; and a wait for input is no
+// longer when there is no wake-up descriptor to end it on a signal.
 constexpr int kWaitSliceMs = 250;
 
 bool is_socket(int fd) {
@@ -33,14 +34,15 @@ ssize_t write_some(int fd, std::string_view bytes, bool socket, bool blocking) {
 // Waits one slice for room on the line; false once the line has gone or has not drained for
 // the whole drain limit. A signal ends the wait early, for the caller to look at the flags.
 bool wait_for_room(int fd, int& stalled_ms) {
-  pollfd p{fd, POLLOUT, 0};
-  const int r = ::poll(&p, 1, kWaitSliceMs);
+  pollfd p[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
+  const int r = ::poll(p, 2, kWaitSliceMs);
   if (r < 0) return errno == EINTR;
   if (r == 0) {
     stalled_ms += kWaitSliceMs;
     return stalled_ms < drain_limit_ms();
   }
-  return !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
+  if (p[0].revents == 0) return true;  // the signal's wake-up: the caller looks at the flags
+  return !(p[0].revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 }  // namespace
 
@@ -110,11 +112,15 @@ void write_from_signal_handler(int fd, const char* bytes, std::size_t size) {
 }
 
 ReadStatus read_some(int fd, std::string& bytes, int timeout_ms) {
-  pollfd p{fd, POLLIN, 0};
-  const int r = ::poll(&p, 1, timeout_ms < 0 ? 0 : timeout_ms);
+  // However long the wait, a signal ends it: the wake-up descriptor is watched beside the
+  // line. Without one, the wait is cut into slices for the caller to look at the flags.
+  const int wake = timeout_ms > 0 ? signal_wake_fd() : -1;
+  if (wake < 0 && timeout_ms > kWaitSliceMs) timeout_ms = kWaitSliceMs;
+  pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+  const int r = ::poll(p, 2, timeout_ms < 0 ? 0 : timeout_ms);
   if (r < 0) return errno == EINTR ? ReadStatus::Timeout : ReadStatus::HangUp;
-  if (r == 0) return ReadStatus::Timeout;
-  if (p.revents & POLLNVAL) return ReadStatus::HangUp;
+  if (r == 0 || p[0].revents == 0) return ReadStatus::Timeout;
+  if (p[0].revents & POLLNVAL) return ReadStatus::HangUp;
   char buffer[512];
   const ssize_t n = ::read(fd, buffer, sizeof buffer);
   if (n > 0) {

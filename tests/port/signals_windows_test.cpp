@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "port/signals.h"
 
 namespace kram::doorkit {
@@ -21,6 +24,29 @@ TEST(ConsoleEvents, CtrlCAndCtrlBreakSetTheEndFlag) {
     EXPECT_EQ(port::pending_signal_end(), port::SignalEnd::Terminate) << event;
   }
   port::clear_signal_flags();
+}
+
+// The console handler runs on a thread of its own and sets the flags there: a pause of the
+// main thread (the farewell's two seconds) is one wait, which that ends at once.
+TEST(ConsoleEvents, AnEventDuringAPauseEndsItAtOnce) {
+  using namespace std::chrono_literals;
+  port::install_kit_signals();
+  port::clear_signal_flags();
+  std::thread handler([] {
+    Sleep(50);
+    port::note_signal_end(port::SignalEnd::HangUp);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  port::pause_unless_signalled(20000);
+  const auto spent = std::chrono::steady_clock::now() - start;
+  handler.join();
+  EXPECT_LT(spent, 5s);
+  EXPECT_EQ(port::pending_signal_end(), port::SignalEnd::HangUp);
+  // Forgotten with the flags: the next pause lasts its time.
+  port::clear_signal_flags();
+  const auto again = std::chrono::steady_clock::now();
+  port::pause_unless_signalled(200);
+  EXPECT_GE(std::chrono::steady_clock::now() - again, 150ms);
 }
 
 }  // namespace
