@@ -93,6 +93,7 @@ void kit_sysop_warning(std::string_view about, std::string_view text) {
 
 void kit_watch_signals() {
   port::install_kit_signals();
+  kit_settings().signals_watched = true;
 }
 
 void kit_end_if_signalled() {

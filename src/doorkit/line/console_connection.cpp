@@ -11,7 +11,10 @@ class StdioConnection : public Connection {
   explicit StdioConnection(bool remote)
       : remote_(remote),
         out_fd_(port::open_private_output(port::kStdout)),
-        out_(port::settle_output_line(out_fd_ >= 0 ? out_fd_ : port::kStdout)) {
+        // The private descriptor is known for what it is (a pipe or terminal, non-blocking):
+        // only standard output itself needs a look.
+        out_(out_fd_ >= 0 ? port::OutputLine{out_fd_, false, false}
+                          : port::settle_output_line(port::kStdout)) {
     port::enter_raw_stdin();
   }
   ~StdioConnection() override {

@@ -25,7 +25,8 @@ struct KitSettings {
   bool personalities = false;
   bool force_local = false;
   bool read_drop_file = true;
-  std::string caller_name;  // local mode; empty: ask on the local screen
+  std::string caller_name;       // local mode; empty: ask on the local screen
+  bool signals_watched = false;  // kit_watch_signals ran: kit_start need not install them again
 };
 
 // Who is on the line, as the drop file and the terminal's own answers tell.

@@ -163,7 +163,7 @@ void start_kit() {
   KitState& k = kit_state();
   if (k.started) return;
   k.started = true;
-  port::install_kit_signals();
+  if (!k.settings.signals_watched) port::install_kit_signals();
   port::install_fatal_restore();
   begin_kit_clocks();
   if (k.settings.force_local) {
