@@ -64,12 +64,15 @@ bool probe(std::string_view request, std::size_t (*find)(const std::string&),
     const std::int64_t left = deadline - clock_monotonic_ms();
     if (left <= 0) break;
     const std::size_t before = got.size();
-    const int wait = static_cast<int>(std::min<std::int64_t>(left, found ? kQuietGapMs : 20));
+    // One wait for the rest of the time: the reply's bytes end it as they come, as do a hang-up
+    // and a signal, so slices would only wake the door for nothing (a terminal that has no
+    // RIP never answers that probe).
+    const int wait = static_cast<int>(found ? std::min<std::int64_t>(left, kQuietGapMs) : left);
     receive_raw(got, wait);
     const bool quiet = got.size() == before;
     keep_window(got, find);
-    // A caller who does not answer must not keep a signal waiting for the whole probe: it is
-    // answered within one slice of the wait, as every other wait of the kit answers it.
+    // A caller who does not answer must not keep a signal waiting for the whole probe: the
+    // wait it cut short is the last.
     end_if_signalled();
     if (k.in.input_ended || k.out.line_dead) supervision_pass(0);  // the caller has gone
     if (found && quiet) break;

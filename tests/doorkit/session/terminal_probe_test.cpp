@@ -113,23 +113,26 @@ TEST(TerminalProbe, KnownEmulationsAreNotAskedAgain) {
   EXPECT_EQ(kit.line().output(), "");
 }
 
-// A line whose caller never answers, and a signal that comes in during the probe's wait, once
-// the kit has waited on the line a few times.
+// A line whose caller never answers, and a signal that comes in 30 ms into the probe's first
+// wait and cuts it short, as it cuts a real line's wait (whatever its length).
 class SignalledLine : public MemoryConnection {
  public:
-  SignalledLine(port::SignalEnd end, int on_receive)
-      : MemoryConnection({}, true), end_(end), on_receive_(on_receive) {
+  explicit SignalledLine(port::SignalEnd end) : MemoryConnection({}, true), end_(end) {
     stay_connected();
   }
   ReadStatus receive(std::string& keys, int timeout_ms) override {
-    if (++receives_ == on_receive_) port::note_signal_end(end_);
+    if (timeout_ms > 30 && !signalled_) {
+      signalled_ = true;
+      doorkit::clock_sleep_ms(30);
+      port::note_signal_end(end_);
+      return ReadStatus::Timeout;
+    }
     return MemoryConnection::receive(keys, timeout_ms);
   }
 
  private:
   port::SignalEnd end_;
-  int on_receive_;
-  int receives_ = 0;
+  bool signalled_ = false;
 };
 
 TEST(TerminalProbe, ASignalInTheWaitEndsTheProgramWithinASlice) {
@@ -141,7 +144,7 @@ TEST(TerminalProbe, ASignalInTheWaitEndsTheProgramWithinASlice) {
   for (const auto& c : cases) {
     doorkit::reset_for_test();
     doorkit::set_exit_hook([](int code) { throw test::KitEnded{code}; });
-    doorkit::start_for_test(std::make_unique<SignalledLine>(c.end, 4), TerminalKind::Plain);
+    doorkit::start_for_test(std::make_unique<SignalledLine>(c.end), TerminalKind::Plain);
     test::TestClock clock;
     const std::int64_t start = clock.now_ms();
     int code = -1;
@@ -155,7 +158,7 @@ TEST(TerminalProbe, ASignalInTheWaitEndsTheProgramWithinASlice) {
     doorkit::reset_for_test();
     doorkit::set_exit_hook(nullptr);
     EXPECT_EQ(code, c.code);
-    // A few slices of 20 ms into the first probe, far from its 660.
+    // Once the signal is in, the probe waits no more: far from its 660.
     EXPECT_LT(spent, 200);
   }
 }
