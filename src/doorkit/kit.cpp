@@ -160,9 +160,11 @@ void kit_set_attribute(int attribute) {
 char kit_get_key(bool wait) {
   ensure_started();
   auto& k = kit_state();
-  supervision_pass(0);
-  // Each wait is a poll on the line, so an idle caller costs no processor time.
-  while (k.in.keys.empty() && wait) supervision_pass(100);
+  // The call's first pass is the one that waits when no key is queued. Each wait lasts until
+  // the watch has something to do, so an idle caller wakes the door only for that: keys, a
+  // hang-up and signals end it sooner.
+  supervision_pass(wait && k.in.keys.empty() ? watch_wait_ms() : 0);
+  while (k.in.keys.empty() && wait) supervision_pass(watch_wait_ms());
   if (k.in.keys.empty()) return 0;
   return k.in.keys.pop();
 }
@@ -192,16 +194,10 @@ void kit_sleep(std::int32_t milliseconds) {
   // The pause is the door's, not the caller's silence: a short inactivity time-out must not
   // end the visit on the farewell screen.
   KitOwnWait waiting;
-  // In slices no longer than the supervision interval, so a signal that comes in is answered
-  // within one.
-  std::int32_t left = milliseconds;
-  while (left > 0) {
-    const std::int32_t slice =
-        left < kSupervisionIntervalMs ? left : static_cast<std::int32_t>(kSupervisionIntervalMs);
-    clock_sleep_ms(slice);
-    end_if_signalled();
-    left -= slice;
-  }
+  // One wait, which a signal ends at once: each wake-up costs the processor more than the
+  // whole pause's work, and slices would only add them.
+  clock_pause_ms(milliseconds);
+  end_if_signalled();
 }
 
 void kit_finish(int errorlevel, bool hang_up) {

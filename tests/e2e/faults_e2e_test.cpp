@@ -43,6 +43,13 @@ void set_up_node(DoorFolder& folder, std::string_view extra = {}) {
              "0\r\n0\r\n38400\r\nTest BBS\r\n1\r\nRex Real\r\nRex\r\n100\r\n30\r\n1\r\n2\r\n");
 }
 
+// The signals that end a visit, with the codes they end it with.
+struct SignalCase {
+  int signal;
+  int code;
+};
+constexpr SignalCase kEndingSignals[] = {{SIGHUP, 2}, {SIGTERM, 6}, {SIGINT, 6}};
+
 // Walks from the title into the shop's sale list and buys its first item.
 void buy_first_item(ProgramRun& run) {
   for (const auto& [wait_for, key] : std::vector<std::pair<std::string, std::string>>{
@@ -242,11 +249,7 @@ TEST(FaultsE2e, AStalledStandardOutputEndsOnSigterm) {
 }
 
 TEST(FaultsE2e, SignalsDuringTheWaitForAHeldConfigEndWithTheirCodes) {
-  struct Case {
-    int signal;
-    int code;
-  } cases[] = {{SIGHUP, 2}, {SIGTERM, 6}, {SIGINT, 6}};
-  for (const Case& c : cases) {
+  for (const SignalCase& c : kEndingSignals) {
     DoorFolder folder;
     set_up_node(folder);
     LockHolder holder(folder.door() + "KRAM.CFG", 30);
@@ -271,6 +274,32 @@ TEST(FaultsE2e, ASignalDuringTheFarewellPauseEndsItAtOnce) {
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.wait_exit(3s), 6);
   EXPECT_LT(seconds_since(killed), 0.6);  // the pause is two seconds
+}
+
+// A caller who types nothing leaves the door in one long wait on the line, no longer in
+// slices: a signal still ends it at once, and the inactivity time-out still ends the visit
+// at its moment.
+TEST(FaultsE2e, AnIdleCallersWaitEndsAtOnceOnASignalAndOnTimeForInactivity) {
+  for (const SignalCase& c : kEndingSignals) {
+    DoorFolder folder;
+    set_up_node(folder);
+    ProgramRun run(folder.options(2));
+    ASSERT_TRUE(run.expect("PAW A KEY!")) << c.signal;
+    std::this_thread::sleep_for(600ms);  // well into the wait
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(run.pid(), c.signal);
+    EXPECT_EQ(run.wait_exit(3s), c.code) << c.signal;
+    EXPECT_LT(seconds_since(signalled), 0.25) << c.signal;
+  }
+  DoorFolder folder;
+  set_up_node(folder, "InactivityTimeout 2\r\n");
+  ProgramRun run(folder.options(2));
+  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(run.wait_exit(10s), 4);
+  // Counted from the kit's start, a moment before the title was seen.
+  EXPECT_GT(seconds_since(asked), 1.5);
+  EXPECT_LT(seconds_since(asked), 2.5);
 }
 
 }  // namespace

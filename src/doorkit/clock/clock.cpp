@@ -1,5 +1,6 @@
 #include "doorkit/clock/clock.h"
 
+#include "port/signals.h"
 #include "port/time.h"
 
 namespace kram::doorkit {
@@ -32,6 +33,14 @@ void clock_sleep_ms(std::int64_t ms) {
     return;
   }
   port::system_sleep_ms(ms);
+}
+
+void clock_pause_ms(std::int64_t ms) {
+  if (g_test_clock && g_test_clock->sleep_ms) {
+    g_test_clock->sleep_ms(ms);
+    return;
+  }
+  port::pause_unless_signalled(ms);
 }
 
 }  // namespace kram::doorkit

@@ -16,6 +16,9 @@ std::int64_t clock_monotonic_ms();
 // Waits ms milliseconds (0 or less: gives up the processor once). Every pause of the program
 // goes through here, so a test clock makes it cost no real time.
 void clock_sleep_ms(std::int64_t ms);
+// The same, ended early by a signal that ends the program (one already in included), so that
+// a long pause needs no slices to stay answerable. A test clock sleeps it whole.
+void clock_pause_ms(std::int64_t ms);
 
 struct ClockSource {
   std::function<std::int64_t()> seconds;

@@ -1,6 +1,8 @@
 #include "doorkit/session/supervision.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "doorkit/clock/clock.h"
 #include "doorkit/session/kit_state.h"
@@ -40,6 +42,18 @@ void supervise_if_due() {
   if (clock_monotonic_ms() - kit_state().watch.last_pass_ms >= kSupervisionIntervalMs) {
     supervision_pass(0);
   }
+}
+
+int watch_wait_ms() {
+  const WatchState& watch = kit_state().watch;
+  std::int64_t due = watch.start_ms + watch.time_limit_ms;
+  if (watch.inactivity_seconds > 0 && watch.own_waits == 0) {
+    due = std::min<std::int64_t>(due, watch.last_key_ms + watch.inactivity_seconds * 1000LL);
+  }
+  if (local_screen_active())
+    due = std::min<std::int64_t>(due, watch.last_status_ms + kStatusRefreshMs);
+  const std::int64_t left = due - clock_monotonic_ms();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
 }
 
 void begin_own_wait() {

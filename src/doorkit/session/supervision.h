@@ -32,6 +32,10 @@ struct WatchState {
 void supervision_pass(int wait_ms);
 // Runs a pass only when the 250 ms interval has passed since the last one.
 void supervise_if_due();
+// How long a wait for the caller's keys may last before a pass has something to do: the time
+// limit's end, the inactivity time-out's and, with the local screen open, the status line's
+// next refresh; 0 when one is due already.
+int watch_wait_ms();
 
 // The door's own waits (for a held file), which may nest: from the first begin to the last
 // end the inactivity watch rests, and afterwards the time spent is not counted as silence.

@@ -116,6 +116,47 @@ TEST(Supervision, TheDoorsOwnWaitsAreNotTheCallersSilence) {
   }
 }
 
+// A caller who types nothing costs the door one wait, which ends when the watch has something
+// to do: at the inactivity time-out's moment, or the time limit's when that comes first or
+// the door waits on its own; not a slice later, and not in slices.
+TEST(Supervision, AKeyWaitLastsUntilTheWatchHasSomethingToDo) {
+  const struct {
+    int inactivity_seconds;
+    int time_limit_minutes;
+    bool own_wait;
+    int code;
+    std::int64_t ends_ms;
+  } cases[] = {
+      {200, 60, false, doorkit::kExitInactivity, 200 * 1000},
+      {0, 3, false, doorkit::kExitTimeUp, 3 * 60 * 1000},
+      {400, 5, false, doorkit::kExitTimeUp, 5 * 60 * 1000},
+      {200, 60, true, doorkit::kExitTimeUp, 60 * 60 * 1000},
+  };
+  for (const auto& c : cases) {
+    TestClock clock;
+    test::CapturedKit kit;
+    kit.stay_connected();
+    doorkit::kit_set_inactivity_timeout(c.inactivity_seconds);
+    doorkit::kit_set_time_limit_minutes(c.time_limit_minutes);
+    clock.advance_ms(1234);  // the last key some time ago: the moments count from it
+    kit.line().type_ahead("x");
+    EXPECT_EQ(doorkit::kit_get_key(true), 'x');
+    const std::int64_t key_ms = clock.now_ms();
+    const std::size_t pauses = clock.pauses();
+    int code = -1;
+    {
+      std::unique_ptr<doorkit::KitOwnWait> wait;
+      if (c.own_wait) wait = std::make_unique<doorkit::KitOwnWait>();
+      code = end_code([] { doorkit::kit_get_key(true); });
+    }
+    EXPECT_EQ(code, c.code) << c.inactivity_seconds << " " << c.time_limit_minutes;
+    const std::int64_t limit_from_key = c.code == doorkit::kExitTimeUp ? 1234 : 0;
+    EXPECT_EQ(clock.now_ms() - key_ms, c.ends_ms - limit_from_key)
+        << c.inactivity_seconds << " " << c.time_limit_minutes;
+    EXPECT_EQ(clock.pauses() - pauses, 1u) << c.inactivity_seconds << " " << c.time_limit_minutes;
+  }
+}
+
 TEST(Supervision, InactivityZeroNeverEnds) {
   TestClock clock;
   test::CapturedKit kit;
@@ -197,6 +238,17 @@ TEST(Supervision, PausesAndQuietWaitsSleepOnTheClock) {
   EXPECT_EQ(slept.back(), 700);
   EXPECT_EQ(now_ms, 3700);
   EXPECT_LT(std::chrono::steady_clock::now() - real_start, std::chrono::milliseconds(500));
+}
+
+// A pause is one wait, not slices of it: a signal ends it as it comes (port's own tests), so
+// slices would only wake the door for nothing.
+TEST(Supervision, APauseIsOneWait) {
+  TestClock clock;
+  test::CapturedKit kit;
+  kit.stay_connected();
+  doorkit::kit_sleep(2000);
+  EXPECT_EQ(clock.pauses(), 1u);
+  EXPECT_EQ(clock.paused_ms(), 2000);
 }
 
 TEST(Supervision, PausesAndProbesAreNotTheCallersSilence) {
