@@ -1,10 +1,17 @@
 // A scripted visit (title, street, shop, one purchase, one sale, farewell) through the built
 // kram, as a caller makes it, each figure beside its floor or goal measured in the same run:
-// CPU time against visit_floor (the same file I/O with no logic, static), system calls by
-// kind (counted by tracing one visit on node 0 and one on a locking node), start-up against
-// a static hello-world, the CPU share of a wait for a held KRAM.DAT, the bytes sent against
-// the fewest that draw the same cells, and peak memory with 2 MB typed ahead against a
-// normal visit; then how many visits 99 nodes get through together.
+// CPU time and wake-ups against visit_floor (the same file I/O with no logic, static, its
+// keys sent as the visit's are), system calls by kind (counted by tracing one visit on node 0
+// and one on a locking node), start-up against a static hello-world, the CPU share of a wait
+// for a held KRAM.DAT, the bytes sent against the fewest that draw the same cells, and peak
+// memory with 2 MB typed ahead against a normal visit; then how many visits 99 nodes get
+// through together.
+//
+// Two floors: the pure-I/O floor makes the visit's opens, reads and writes and reads each key
+// once its screen is out; the document's floor adds what the document asks beyond them (on
+// nodes 0 and 1 a look at each open for another program's lock, since such a file is refused
+// at once; on a locking node the lock itself, in both; the farewell's one 2-second pause).
+// The goals are measured against the document's floor: nothing the visit could leave out.
 //
 //   visit_bench                 prints the figures with their floors and goals
 //   visit_bench --check         the same, failing when the system calls per visit or the bytes
@@ -34,6 +41,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "doorkit/line/connection.h"
@@ -46,6 +54,7 @@ constexpr int kNodes = 99;        // nodes 1 to 99, every line of a board
 constexpr int kLocalVisits = 16;  // side by side, three rounds: the CPU figure's median of 48
 constexpr int kLocalRounds = 3;
 constexpr int kRoundsPerNode = 3;  // visits per node in the many-node run
+constexpr int kRemoteVisits = 8;   // side by side: the remote caller's median
 
 // ---------------------------------------------------------------------------------------------
 // Folders and files of a visit
@@ -150,6 +159,8 @@ struct Visit {
   bool name_pending = false;
   bool ended = false;
   bool scripted = true;  // keys only once asked for; false: the keys are all sent at once
+  std::vector<std::size_t> key_points;  // where in the output each key was sent
+  std::vector<std::size_t> send_at;     // a floor: key i once the output is this long
   int status = 0;
   rusage usage{};
   Trace* trace = nullptr;
@@ -322,6 +333,11 @@ std::unique_ptr<Visit> start_visit(const Folders& f, int node, const std::string
 }
 
 void advance(Visit& v) {
+  // A floor's caller answers as the visit's did: each key once its screen has come.
+  while (v.step < v.send_at.size() && v.output.size() >= v.send_at[v.step]) {
+    if (write(v.in_fd, kScript[v.step].key, 1) < 0) return;
+    ++v.step;
+  }
   if (!v.scripted) return;
   while (v.step < kSteps) {
     const Step& s = kScript[v.step];
@@ -338,6 +354,7 @@ void advance(Visit& v) {
       v.name_pending = false;
     }
     if (write(v.in_fd, s.key, std::strlen(s.key)) < 0) return;
+    v.key_points.push_back(v.matched);
     ++v.step;
   }
 }
@@ -553,23 +570,51 @@ std::vector<double> start_up_cpu_ms(const std::vector<std::string>& argv, int ru
   return out;
 }
 
-std::vector<std::string> floor_command(const Trace& visit, bool lock, std::size_t bytes) {
+constexpr int kFarewellPauseMs = 2000;
+
+// Which floor: the pure-I/O one, or the document's, with what it asks beyond the I/O.
+enum class Floor { PureIo, Document };
+
+// The floor with the visit's opens (from its trace, made in folders at traced_root) and its
+// screens (its output cut where the caller answered), run in folders at root that start as
+// the visit's did: the files the visit makes, the floor makes too.
+std::vector<std::string> floor_command(const Trace& trace, const std::string& traced_root,
+                                       const Visit& visit, const std::string& root, bool locking,
+                                       Floor floor) {
   std::vector<std::string> argv{KRAM_FLOOR};
-  if (lock) argv.push_back("--lock");
-  argv.push_back(std::to_string(kSteps + 1));
-  argv.push_back(std::to_string(bytes));
-  for (const std::string& open : visit.opens) argv.push_back(open);
+  if (locking) {
+    argv.push_back("--lock");
+  } else if (floor == Floor::Document) {
+    argv.push_back("--query");
+  }
+  if (floor == Floor::Document) {
+    argv.push_back("--pause");
+    argv.push_back(std::to_string(kFarewellPauseMs));
+  }
+  std::string screens;
+  std::size_t from = 0;
+  for (const std::size_t to : visit.key_points) {
+    screens += std::to_string(to - from) + ",";
+    from = to;
+  }
+  argv.push_back(screens + std::to_string(visit.output.size() - from));
+  for (const std::string& open : trace.opens) {
+    const std::string path = open.substr(2);
+    argv.push_back(open.substr(0, 2) + (path.rfind(traced_root, 0) == 0
+                                            ? root + path.substr(traced_root.size())
+                                            : path));
+  }
   return argv;
 }
 
-// The floor run as the visit ran: every key sent at once, the output drained.
-std::unique_ptr<Visit> start_floor(const std::vector<std::string>& argv, Trace* trace = nullptr) {
+// The floor run as the visit ran: each key once the screen before it has come, as the
+// caller answered the visit, the output drained.
+std::unique_ptr<Visit> start_floor(const std::vector<std::string>& argv, const Visit& visit,
+                                   Trace* trace = nullptr) {
   auto v = std::make_unique<Visit>();
   v->scripted = false;
+  v->send_at = visit.key_points;
   start_program(*v, argv, trace);
-  std::string keys;
-  for (const Step& step : kScript) keys += step.key;
-  if (write(v->in_fd, keys.data(), keys.size()) < 0) std::perror("write");
   return v;
 }
 
@@ -611,8 +656,16 @@ void print_ratio(const char* what, double value, const char* unit, double floor,
               against, floor, floor > 0 ? value / floor : 0.0, goal, met ? "met" : "NOT MET");
 }
 
+// A figure beside another for what it tells, with no goal to meet.
+void print_beside(const char* what, double value, const char* unit, double other,
+                  const char* against, const char* note) {
+  std::printf("  %-40s %9.3f %-5s %-16s %9.3f  ratio %6.3f  (%s)\n", what, value, unit, against,
+              other, other > 0 ? value / other : 0.0, note);
+}
+
 void print_calls(const char* node, const Trace& visit, const Trace& floor) {
-  std::printf("  system calls, %s: %ld (the floor %ld)\n   ", node, visit.total, floor.total);
+  std::printf("  system calls, %s: %ld (the document's floor %ld)\n   ", node, visit.total,
+              floor.total);
   for (const auto& [kind, count] : visit.by_kind) {
     const auto it = floor.by_kind.find(kind);
     std::printf(" %s %ld/%ld", kind.c_str(), count, it == floor.by_kind.end() ? 0L : it->second);
@@ -691,32 +744,52 @@ int main(int argc, char** argv) {
       "  (times are medians on a shared machine: rerun when others build; the counts\n"
       "   and the bytes do not depend on load)\n");
 
-  // System calls: one visit traced on node 0 and one on a locking node, then the floor with
-  // the same opens, traced the same way.
-  Trace node0_trace, locking_trace, floor0_trace, floor_locking_trace;
-  std::string node0_output;
+  // System calls: one visit traced on node 0 and one on a locking node, each in folders of its
+  // own, then both floors of each with the same opens and screens, traced the same way.
+  Trace node0_trace, locking_trace;
+  Trace floor0_trace, floor0_document_trace, locking_floor_trace, locking_document_trace;
+  std::string node0_root;  // where the traced node-0 visit made its opens
   {
-    Folders f = make_folders();
-    write_file(f.host + "INFO.0", player_info(3, "Rex"));
-    add_node(f, 2);
+    const auto traced_folders = [] {
+      Folders f = make_folders();
+      write_file(f.host + "INFO.0", player_info(3, "Rex"));
+      add_node(f, 2);
+      return f;
+    };
+    std::vector<Folders> folders{traced_folders(), traced_folders()};
+    node0_root = folders[0].root;
     std::vector<std::unique_ptr<Visit>> visits;
-    visits.push_back(start_visit(f, 0, "Rex", &node0_trace));
-    visits.push_back(start_visit(f, 2, player_name(2), &locking_trace));
+    visits.push_back(start_visit(folders[0], 0, "Rex", &node0_trace));
+    visits.push_back(start_visit(folders[1], 2, player_name(2), &locking_trace));
     all_ran &= run_visits(visits);
+    const Visit& node0 = *visits[0];
+    const Visit& locking = *visits[1];
     std::vector<std::unique_ptr<Visit>> floors;
-    floors.push_back(
-        start_floor(floor_command(node0_trace, false, visits[0]->output.size()), &floor0_trace));
-    floors.push_back(start_floor(floor_command(locking_trace, true, visits[1]->output.size()),
-                                 &floor_locking_trace));
+    for (const auto& [visit, trace, root, locks, kind, floor_trace] :
+         {std::tuple{&node0, &node0_trace, folders[0].root, false, Floor::PureIo, &floor0_trace},
+          std::tuple{&node0, &node0_trace, folders[0].root, false, Floor::Document,
+                     &floor0_document_trace},
+          std::tuple{&locking, &locking_trace, folders[1].root, true, Floor::PureIo,
+                     &locking_floor_trace},
+          std::tuple{&locking, &locking_trace, folders[1].root, true, Floor::Document,
+                     &locking_document_trace}}) {
+      folders.push_back(traced_folders());
+      floors.push_back(
+          start_floor(floor_command(*trace, root, *visit, folders.back().root, locks, kind), *visit,
+                      floor_trace));
+    }
     all_ran &= run_visits(floors);
-    remove_folders(f);
+    for (const Folders& f : folders) remove_folders(f);
   }
 
   // CPU time: local visits in folders of their own, side by side, in rounds; the farewell's
-  // 2-second pause is a sleep and costs no CPU time, and the console gets no probe, so the
-  // process's user + system time is the visit's own cost (start-up included). The floor runs
-  // as many times with the node-0 visit's opens.
-  std::vector<double> visit_cpu, floor_cpu;
+  // 2-second pause is a wait and costs no CPU time but its wake-up, and the console gets no
+  // probe, so the process's user + system time is the visit's own cost (start-up included).
+  // Each floor runs as many times, each run with the opens of the traced node-0 visit and the
+  // screens of one of the round's visits, its keys sent as that visit's were. The wake-ups are
+  // the voluntary context switches: each costs the processor far more than a system call.
+  std::vector<double> visit_cpu, floor_cpu, document_cpu;
+  std::vector<double> visit_wakes, floor_wakes, document_wakes;
   std::vector<std::string> outputs;
   long normal_peak_kb = 0;
   for (int round = 0; round < kLocalRounds; ++round) {
@@ -730,15 +803,26 @@ int main(int argc, char** argv) {
     all_ran &= run_visits(locals);
     for (const auto& v : locals) {
       visit_cpu.push_back(cpu_ms(v->usage));
+      visit_wakes.push_back(static_cast<double>(v->usage.ru_nvcsw));
       normal_peak_kb = std::max(normal_peak_kb, static_cast<long>(v->usage.ru_maxrss));
       outputs.push_back(v->output);
     }
-    std::vector<std::unique_ptr<Visit>> floors;
-    for (int i = 0; i < kLocalVisits; ++i) {
-      floors.push_back(start_floor(floor_command(node0_trace, false, locals[i]->output.size())));
+    for (const Floor kind : {Floor::PureIo, Floor::Document}) {
+      std::vector<std::unique_ptr<Visit>> floors;
+      for (int i = 0; i < kLocalVisits; ++i) {
+        folders.push_back(make_folders());
+        write_file(folders.back().host + "INFO.0", player_info(3, "Rex"));
+        floors.push_back(start_floor(
+            floor_command(node0_trace, node0_root, *locals[i], folders.back().root, false, kind),
+            *locals[i]));
+      }
+      all_ran &= run_visits(floors);
+      for (const auto& v : floors) {
+        (kind == Floor::PureIo ? floor_cpu : document_cpu).push_back(cpu_ms(v->usage));
+        (kind == Floor::PureIo ? floor_wakes : document_wakes)
+            .push_back(static_cast<double>(v->usage.ru_nvcsw));
+      }
     }
-    all_ran &= run_visits(floors);
-    for (const auto& v : floors) floor_cpu.push_back(cpu_ms(v->usage));
     for (const Folders& f : folders) remove_folders(f);
   }
 
@@ -753,16 +837,28 @@ int main(int argc, char** argv) {
   const std::size_t fewest_cells = fewest_bytes_same_cells(stream);
   const std::size_t fewest_glyphs = fewest_bytes(stream);
 
-  // Peak memory: a node's caller on standard input and output, once as scripted and once
-  // with 2 MB typed ahead on a pipe kept open for a while, then closed (the caller gone).
+  // A remote caller: node 3 on standard input and output, whose terminal answers neither
+  // probe, so each waits its 660 ms; side by side in folders of their own. Then the peak
+  // memory: one such visit as scripted against one with 2 MB typed ahead on a pipe kept open
+  // for a while, then closed (the caller gone).
   long typed_peak_kb = 0, node_peak_kb = 0;
+  std::vector<double> remote_cpu, remote_wakes;
   {
-    Folders f = make_folders();
-    add_remote_node(f, 3);
+    std::vector<Folders> folders;
     std::vector<std::unique_ptr<Visit>> normal;
-    normal.push_back(start_visit(f, 3, player_name(3)));
+    for (int i = 0; i < kRemoteVisits; ++i) {
+      folders.push_back(make_folders());
+      add_remote_node(folders.back(), 3);
+      normal.push_back(start_visit(folders.back(), 3, player_name(3)));
+    }
     all_ran &= run_visits(normal);
+    for (const auto& v : normal) {
+      remote_cpu.push_back(cpu_ms(v->usage));
+      remote_wakes.push_back(static_cast<double>(v->usage.ru_nvcsw));
+    }
     node_peak_kb = normal[0]->usage.ru_maxrss;
+    for (std::size_t i = 1; i < folders.size(); ++i) remove_folders(folders[i]);
+    const Folders& f = folders[0];
     std::vector<std::unique_ptr<Visit>> typed;
     auto v = std::make_unique<Visit>();
     v->scripted = false;
@@ -789,16 +885,29 @@ int main(int argc, char** argv) {
   double wake_ups = 0;
   const double wait_share = lock_wait_share(3000, wake_ups);
 
-  const double cpu = median(visit_cpu), floor_cpu_ms = median(floor_cpu);
+  const double cpu = median(visit_cpu);
+  const double floor_cpu_ms = median(floor_cpu), document_cpu_ms = median(document_cpu);
+  const auto calls = [](const Trace& t) { return static_cast<double>(t.total); };
   std::printf("\n  %-40s %9s %-5s %-16s %9s\n", "figure", "value", "", "against", "");
-  print_ratio("CPU per visit, node 0 (median of 48)", cpu, "ms", floor_cpu_ms, "the floor",
-              "<= 1.5", cpu <= 1.5 * floor_cpu_ms);
-  print_ratio("system calls per visit, node 0", static_cast<double>(node0_trace.total), "",
-              static_cast<double>(floor0_trace.total), "the floor", "<= 1.2",
-              node0_trace.total <= 1.2 * floor0_trace.total);
-  print_ratio("system calls per visit, node 2", static_cast<double>(locking_trace.total), "",
-              static_cast<double>(floor_locking_trace.total), "the floor", "<= 1.2",
-              locking_trace.total <= 1.2 * floor_locking_trace.total);
+  std::printf("  (goals against the document's floor; the pure-I/O floor beside it)\n");
+  print_ratio("CPU per visit, node 0 (median of 48)", cpu, "ms", document_cpu_ms,
+              "document's floor", "<= 1.5", cpu <= 1.5 * document_cpu_ms);
+  print_beside("", cpu, "ms", floor_cpu_ms, "pure-I/O floor", "information");
+  print_beside("  wake-ups per visit (median)", median(visit_wakes), "", median(document_wakes),
+               "document's floor", "information");
+  print_beside("", median(visit_wakes), "", median(floor_wakes), "pure-I/O floor", "information");
+  std::printf("  %-40s %9.3f ms    %9.0f wake-ups (medians of %d, information)\n",
+              "CPU per visit, node 3, probes unanswered", median(remote_cpu), median(remote_wakes),
+              kRemoteVisits);
+  print_ratio("system calls per visit, node 0", calls(node0_trace), "",
+              calls(floor0_document_trace), "document's floor", "<= 1.2",
+              calls(node0_trace) <= 1.2 * calls(floor0_document_trace));
+  print_beside("", calls(node0_trace), "", calls(floor0_trace), "pure-I/O floor", "information");
+  print_ratio("system calls per visit, node 2", calls(locking_trace), "",
+              calls(locking_document_trace), "document's floor", "<= 1.2",
+              calls(locking_trace) <= 1.2 * calls(locking_document_trace));
+  print_beside("", calls(locking_trace), "", calls(locking_floor_trace), "pure-I/O floor",
+               "information");
   print_ratio("start-up (kram --version)", start_up, "ms", hello, "static hello", "<= 1.2",
               start_up <= 1.2 * hello);
   print_ratio("CPU share waiting for a held KRAM.DAT", wait_share, "%", 0.25, "the goal", "< 1",
@@ -806,13 +915,14 @@ int main(int argc, char** argv) {
   std::printf("  %-40s %9.1f /s\n", "  wake-ups while waiting", wake_ups);
   print_ratio("bytes on the line", static_cast<double>(sent), "", static_cast<double>(fewest_cells),
               "same cells", "<= 1.005", sent <= 1.005 * fewest_cells);
-  print_ratio("  against blanks in any colour", static_cast<double>(sent), "",
-              static_cast<double>(fewest_glyphs), "same glyphs", "(issue's)", true);
+  // Not a goal: those streams would draw other cells, since a blank keeps its foreground.
+  print_beside("  if a blank's colour did not count", static_cast<double>(sent), "",
+               static_cast<double>(fewest_glyphs), "same glyphs", "information, no goal");
   print_ratio("peak memory, 2 MB typed ahead, node 3", typed_peak_kb / 1024.0, "MB",
               node_peak_kb / 1024.0, "normal visit", "<= 1.2", typed_peak_kb <= 1.2 * node_peak_kb);
   std::printf("  %-40s %9.3f MB\n", "  peak memory of a local visit", normal_peak_kb / 1024.0);
-  print_calls("node 0", node0_trace, floor0_trace);
-  print_calls("node 2", locking_trace, floor_locking_trace);
+  print_calls("node 0", node0_trace, floor0_document_trace);
+  print_calls("node 2", locking_trace, locking_document_trace);
 
   // Many nodes: 99 nodes at once against one host folder, each making visits one after the
   // other; each visit waits out the farewell's 2-second pause, which bounds the rate.
