@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "port/append_open.h"
+#include "port/files.h"
 
 namespace kram::port {
 
@@ -12,7 +13,7 @@ Result<int> open_append_only(const std::string& path) {
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Failure{errno == ENXIO ? kNotRegularFile : errno, {}};
+  if (fd < 0) return Failure{errno == ENXIO ? kNotRegularFile : creation_refusal(errno, path), {}};
   return fd;
 }
 

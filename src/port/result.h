@@ -14,6 +14,9 @@ namespace kram::port {
 inline constexpr int kNotRegularFile = -1001;  // a FIFO, device or socket where a file belongs
 inline constexpr int kSymbolicLink = -1002;    // a file the door writes reached through a link
 inline constexpr int kHeldTooLong = -1003;     // held by another program beyond the wait
+// A file that is not there and may not be made: its folder refuses this user. Never waited
+// for, as no other program's hold will end it.
+inline constexpr int kFolderNotWritable = -1004;
 
 struct Failure {
   int error = 0;        // errno's number on every system, or one of the numbers above
@@ -22,6 +25,11 @@ struct Failure {
 
 // The system's words for an error ("No such file or directory"), or ours for our numbers.
 std::string reason_of(int error);
+// The system's words for an error met on the file at full_path, or ours: a folder that refuses
+// a new file is named with the user it refuses ("the folder /bbs/doors/kram/ is not writable
+// by bbs"), called by the name the caller gives it ("door folder").
+std::string reason_of(int error, std::string_view full_path,
+                      std::string_view folder_name = "folder");
 // "cannot <what> <path>: <reason>", the line a sysop reads.
 std::string file_problem(std::string_view what, std::string_view path, std::string_view reason);
 // A failure worded for the sysop: what was tried on which file (named in full), and why.

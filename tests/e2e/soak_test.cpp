@@ -233,13 +233,16 @@ TEST(Soak, NinetyNineNodesTradeAtOnceWithoutLosingOrTearingARecord) {
     EXPECT_TRUE(counted.count(player(node))) << player(node) << " not counted";
   }
 
-  // The shared visit log: only whole lines, each node's visits told in order.
+  // The shared visit log: only whole lines, each node's visits told in order; a wait for a
+  // file another node held is told as it begins and as it ends, and none is given up.
   const std::string log = read_file(folder.host() + "soak.log");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), '\n');
-  const std::regex form(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node (\d+) \[(Soak Dog \d\d)\] )"
-                        R"((start|trade: bought|trade: sold|end)\b.*$)");
+  const std::regex form(
+      R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node (\d+) \[(Soak Dog \d\d)\] )"
+      R"((start|trade: bought|trade: sold|end|waiting for|done waiting for)\b.*$)");
   std::map<int, std::string> told;
+  std::map<int, int> waits;
   for (std::size_t at = 0; at < log.size();) {
     const std::size_t end = log.find('\n', at);
     const std::string line = log.substr(at, end - at);
@@ -248,10 +251,17 @@ TEST(Soak, NinetyNineNodesTradeAtOnceWithoutLosingOrTearingARecord) {
     ASSERT_TRUE(std::regex_match(line, m, form)) << "not a whole log line: " << line;
     const int node = std::stoi(m[1]);
     EXPECT_EQ(m[2], player(node)) << line;
-    told[node] += m[3].str().substr(0, 1) + (m[3] == "trade: sold" ? "s" : "");
+    if (m[3] == "waiting for") {
+      EXPECT_EQ(waits[node]++, 0) << "a wait begun inside another: " << line;
+    } else if (m[3] == "done waiting for") {
+      EXPECT_EQ(waits[node]--, 1) << "a wait ended that never began: " << line;
+    } else {
+      told[node] += m[3].str().substr(0, 1) + (m[3] == "trade: sold" ? "s" : "");
+    }
   }
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     EXPECT_EQ(told[node], "sttsesttsesttse") << "log of node " << node;
+    EXPECT_EQ(waits[node], 0) << "a wait of node " << node << " that never ended";
   }
 }
 

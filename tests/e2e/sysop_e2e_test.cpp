@@ -337,17 +337,32 @@ TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
   EXPECT_EQ(files_after, files_before + 1) << "only the note file is new";
 }
 
-TEST(SysopE2e, HelpAndVersionPrintAndTouchNothing) {
-  DoorFolder folder;  // no KRAM.CFG at all: neither ends with its code 1
-  const std::string usage_start = "\r\n\rMake sure that the command line is as follows:";
+// The usage text, byte for byte as the program has always printed it without arguments.
+const std::string kUsage =
+    "\r\n\rMake sure that the command line is as follows:\r\n\r\r\n\r\r\n"
+    "        KRAM.EXE /N:n\r\n\r\r\n\r\r\n"
+    "Where \"n\" is the node number. \r\n\rCheck KRAM.DOC for more help.\r\n\r\r\n"
+    "\r\n\r\r\n\rTry running DEVAVED.EXE for easy installation!\r\n";
+
+TEST(SysopE2e, HelpVersionAndUnknownOptionsPrintAndTouchNothing) {
+  DoorFolder folder;  // no KRAM.CFG at all: none ends with its code 1
   struct Case {
     std::vector<std::string> arguments;
-    bool usage;
-    std::string rest;  // what the output ends with
+    std::string output_start;  // the whole output when errors is not empty
+    std::string errors;
   } cases[] = {
-      {{"--help"}, true, "man kram"},
-      {{"-h"}, true, "man kram"},
-      {{"--version"}, false, "kram 1.01\r\n"},
+      {{"--help"}, "kram 1.01: Scruffy's trading post", ""},
+      {{"-h"}, "kram 1.01: Scruffy's trading post", ""},
+      {{"/?"}, "kram 1.01: Scruffy's trading post", ""},
+      {{"--version"}, "kram 1.01\r\n", ""},
+      {{"-V"},
+       kUsage,
+       "kram: unknown option -V: the door is started as kram /N:<node> (kram "
+       "--help tells more)\n"},
+      {{"/N:2", "--bogus"},
+       kUsage,
+       "kram: unknown option --bogus: the door is started as "
+       "kram /N:<node> (kram --help tells more)\n"},
   };
   for (const Case& c : cases) {
     RunOptions options = folder.options(0);
@@ -356,14 +371,42 @@ TEST(SysopE2e, HelpAndVersionPrintAndTouchNothing) {
     ProgramRun run(options);
     EXPECT_EQ(run.wait_exit(), 0) << c.arguments[0];
     const std::string& out = run.output();
-    EXPECT_EQ(out.rfind(usage_start, 0) == 0, c.usage) << c.arguments[0] << out;
-    if (c.usage) {
-      EXPECT_NE(out.find("The full guide: " + c.rest), std::string::npos) << c.arguments[0];
+    if (c.errors.empty()) {
+      EXPECT_EQ(out.rfind(c.output_start, 0), 0u) << c.arguments[0] << out;
     } else {
-      EXPECT_EQ(out, c.rest);
+      EXPECT_EQ(out, c.output_start) << c.arguments[0];
     }
-    EXPECT_EQ(run.error_output(), "") << c.arguments[0];
+    EXPECT_EQ(run.error_output(), c.errors) << c.arguments[0];
     EXPECT_TRUE(std::filesystem::is_empty(folder.host())) << c.arguments[0];
+    EXPECT_FALSE(file_exists(folder.door() + "KRAM.LOG")) << c.arguments[0];
+  }
+}
+
+// The help is the program's own: how to call it, its files, where to look when something is
+// wrong and where the guide is; nothing of the old module's documents that do not ship.
+TEST(SysopE2e, HelpNamesTheCallsTheFilesTheLogAndTheGuide) {
+  DoorFolder folder;
+  RunOptions options = folder.options(0);
+  options.arguments = {"--help"};
+  ProgramRun run(options);
+  EXPECT_EQ(run.wait_exit(), 0);
+  const std::string& out = run.output();
+  for (const char* wanted :
+       {"kram /N:<node>", "kram --check /N:<node>", "KRAM.CFG", "KRAM.DAT", "KRAM.LOG",
+        "KNL<node>.CFG", "INFO.<node>", "man kram", "share/doc/kram/", "Look in KRAM.LOG"}) {
+    EXPECT_NE(out.find(wanted), std::string::npos) << wanted;
+  }
+  for (const char* gone : {"KRAM.DOC", "DEVAVED.EXE"}) {
+    EXPECT_EQ(out.find(gone), std::string::npos) << gone;
+  }
+  // Every line short of 80 columns (a terminal wraps at the last one), each ended as the
+  // console's lines are.
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t end = out.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(end - at, 80u) << out.substr(at, end - at);
+    at = end + 2;
   }
 }
 

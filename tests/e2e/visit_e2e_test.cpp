@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <map>
+#include <sstream>
+#include <vector>
 
 #include "support/program_run.h"
 #include "support/screen.h"
@@ -35,6 +37,20 @@ std::string console_bytes(const std::initializer_list<std::string_view>& texts) 
 }
 
 const std::string kErrorBytes = console_bytes({"\n\rError!\n\r"});
+
+// The door folder after a visit that ended before the kit: the log KRAM.LOG is its one new
+// file (its lines given without their date and time), and nothing else changed.
+std::vector<std::string> door_folder_log_after(const std::string& door, Folder before) {
+  Folder after = snapshot(door);
+  std::vector<std::string> lines;
+  std::istringstream log(after["KRAM.LOG"]);
+  for (std::string line; std::getline(log, line);) {
+    lines.push_back(line.size() > 20 ? line.substr(20) : "short line: " + line);
+  }
+  after.erase("KRAM.LOG");
+  EXPECT_EQ(after, before);
+  return lines;
+}
 const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
 const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
 
@@ -64,7 +80,13 @@ TEST(VisitE2e, MissingConfigurationEndsWithCodeOne) {
     ProgramRun run(folder.options(node));
     EXPECT_EQ(run.wait_exit(), 1) << node;
     EXPECT_EQ(run.output(), kErrorBytes) << node;
-    EXPECT_EQ(snapshot(folder.door()), door) << node;
+    const std::string n = "node " + std::to_string(node) + " [-] ";
+    EXPECT_EQ(door_folder_log_after(folder.door(), door),
+              (std::vector<std::string>{n + "error: cannot read the store configuration " +
+                                            folder.door() + "KRAM.CFG: No such file or directory",
+                                        n + "end: the store configuration cannot be read, exit "
+                                            "code 1"}))
+        << node;
     EXPECT_EQ(snapshot(folder.host()), host) << node;
   }
 }
@@ -79,7 +101,11 @@ TEST(VisitE2e, NameLineOneEndsBeforeTheKitStarts) {
     EXPECT_EQ(run.wait_exit(), 0) << node;
     EXPECT_EQ(run.output(), kErrorBytes) << node;
     EXPECT_FALSE(file_exists(folder.door() + "KRAM.DAT")) << node;
-    EXPECT_EQ(snapshot(folder.door()), door) << node;
+    EXPECT_EQ(door_folder_log_after(folder.door(), door),
+              (std::vector<std::string>{
+                  "node " + std::to_string(node) + " [-] end: the name line of " + folder.host() +
+                  "INFO." + std::to_string(node) + " is 1, which refuses the visit, exit code 0"}))
+        << node;
     EXPECT_EQ(snapshot(folder.host()), host) << node;
   }
 }

@@ -209,7 +209,8 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
           << node << " " << c.mode << " " << static_cast<int>(c.held);
       EXPECT_EQ(clock.seconds_reads, c.waits ? 21u : 1u) << node << " " << c.mode;
       if (c.waits) {
-        EXPECT_EQ(file.error(), EAGAIN) << node << " " << c.mode;
+        // Not the system's words for it: the sysop must learn another program kept the file.
+        EXPECT_EQ(file.error(), port::kHeldTooLong) << node << " " << c.mode;
       }
     }
     // Two readers of one process stand side by side, and a writer waits for them.

@@ -1,6 +1,5 @@
 #include "doorkit/sysop/visit_log.h"
 
-#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -10,21 +9,6 @@
 #include "port/time.h"
 
 namespace kram::doorkit {
-namespace {
-
-void append_visible(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (is_control_byte(c)) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-}
-
-}  // namespace
 
 std::string format_log_line(std::int64_t when, int node, std::string_view caller,
                             std::string_view event) {
@@ -33,13 +17,15 @@ std::string format_log_line(std::int64_t when, int node, std::string_view caller
   if (port::local_time(when, local)) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   }
-  std::string line = stamp;
-  line += " node " + std::to_string(node) + " [";
-  append_visible(line, caller.empty() ? std::string_view("-") : caller);
-  line += "] ";
-  append_visible(line, event);
-  line += '\n';
-  return line;
+  return std::string(stamp) + " " + format_log_entry(node, caller, event) + "\n";
+}
+
+std::string format_log_entry(int node, std::string_view caller, std::string_view event) {
+  std::string entry = "node " + std::to_string(node) + " [";
+  append_control_bytes_shown(entry, caller.empty() ? std::string_view("-") : caller);
+  entry += "] ";
+  append_control_bytes_shown(entry, event);
+  return entry;
 }
 
 VisitLog::VisitLog(VisitLog&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}

@@ -1,7 +1,7 @@
-// The visit log a sysop names (LogFile in KNL<node>.CFG, KRAM_LOG in local mode): plain text,
-// one line per event. Several nodes may share one log, so every line goes out in a single
-// write on a descriptor opened with O_APPEND: the system then puts each line whole at the end,
-// never inside another node's.
+// The visit log (KRAM.LOG in the door folder, or where LogFile in KNL<node>.CFG or KRAM_LOG in
+// local mode puts it): plain text, one line per event. Several nodes may share one log, so every
+// line goes out in a single write on a descriptor opened with O_APPEND: the system then puts each
+// line whole at the end, never inside another node's.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,8 @@ namespace kram::doorkit {
 // written as \xNN, so a line can never be split or drive the terminal that shows the log.
 std::string format_log_line(std::int64_t when, int node, std::string_view caller,
                             std::string_view event);
+// The same without the time and the line feed, for the system log, which stamps its own.
+std::string format_log_entry(int node, std::string_view caller, std::string_view event);
 
 class VisitLog {
  public:

@@ -14,5 +14,7 @@ inline bool is_control_byte(char c) {
 }
 // text without its control bytes (ESC above all).
 std::string without_control_bytes(std::string_view text);
+// text with each control byte written as \xNN, for the sysop's log and terminal.
+void append_control_bytes_shown(std::string& out, std::string_view text);
 
 }  // namespace kram::doorkit
