@@ -5,12 +5,14 @@
 namespace kram::port {
 
 // Raw mode on a terminal standard input (no echo, no line editing, no signal keys, no
-// mapping of CR or LF either way); false when standard input is not a terminal.
+// mapping of CR or LF either way); false when standard input is not a terminal. Windows: the
+// console's input modes, with code page 437 and cursor keys as terminal sequences.
 bool enter_raw_stdin();
 // Puts the terminal back as it was (safe to call more than once, and from a signal handler).
 void restore_console();
 
-// Whether the locale the program was started in speaks UTF-8.
+// Whether the locale the program was started in speaks UTF-8. Windows: never, since the
+// console is switched to code page 437 while the program runs.
 bool locale_is_utf8();
 
 // Whether standard output is a terminal the sysop watches.
@@ -18,7 +20,8 @@ bool stdout_is_terminal();
 // The size of that terminal; false when it cannot be told.
 bool terminal_size(int& rows, int& columns);
 // Waits up to wait_ms until the caller's socket line_fd or the local keyboard (standard input)
-// has input, or a signal comes in; false when waiting itself failed.
+// has input, or a signal comes in; false when waiting itself failed. Windows cannot wait on a
+// socket and a console at once: it looks at both in 10 ms steps.
 bool wait_line_or_keyboard(int line_fd, int wait_ms);
 // Standard input and output carry the bytes as they stand, with no line-end translation, so
 // every build sends the same bytes; a console window is set to show text in the given

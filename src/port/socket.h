@@ -12,7 +12,8 @@ namespace kram::port {
 
 // Whether fd is an open stream socket.
 bool is_stream_socket(int fd);
-// Makes the socket non-blocking for the kit, remembering the mode to give back.
+// Makes the socket non-blocking for the kit, remembering the mode to give back. Windows
+// cannot tell a socket's mode: the mode given back is blocking, as BBSes hand it down.
 void borrow_socket(int fd);
 // Every byte, waiting for room while the caller drains (the drain limit applies) and giving
 // up at once when a signal that ends the program has come in; false when the line is gone.

@@ -1,20 +1,17 @@
 // kram-inspect: shows the sysop what the shop wrote into the host's note files, its play
 // ledger and the host's news, and where any of them is torn or malformed.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kram_inspect/inspect.h"
 #include "port/console.h"
-#include "port/folders.h"
+#include "port/files.h"
 
 namespace {
 
@@ -47,18 +44,8 @@ int usage_error(std::string_view why) {
   return kExitUsage;
 }
 
-std::optional<std::string> read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  if (kram::port::is_folder(path)) {
-    errno = EISDIR;
-    return std::nullopt;
-  }
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return all.str();
-}
+// The host's files are read whole; past this a file is no file the shop writes.
+constexpr std::size_t kLargestFile = std::size_t{1} << 30;
 
 std::optional<std::size_t> read_count(std::string_view text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -179,10 +166,11 @@ int main(int argc, char** argv) {
   }
   if (!request.error.empty()) return usage_error(request.error);
 
-  const std::optional<std::string> bytes = read_whole(request.path);
+  const kram::port::Result<std::string> bytes =
+      kram::port::read_small_file(request.path, kLargestFile);
   if (!bytes) {
     std::fprintf(stderr, "kram-inspect: cannot read %s: %s\n", request.path.c_str(),
-                 std::strerror(errno));
+                 kram::port::reason_of(bytes.error()).c_str());
     return kExitCannotRead;
   }
   const kram::inspect::Report report =
