@@ -158,7 +158,7 @@ void ProgramRun::close_input() {
 }
 
 // Anonymous pipes cannot be waited on: both are looked at in short steps.
-void ProgramRun::pump(int timeout_ms) {
+bool ProgramRun::pump(int timeout_ms) {
   const auto deadline = steady_clock::now() + milliseconds(timeout_ms);
   for (;;) {
     bool got = false;
@@ -181,7 +181,8 @@ void ProgramRun::pump(int timeout_ms) {
         got = true;
       }
     }
-    if (got || (out_fd_ < 0 && err_fd_ < 0) || steady_clock::now() >= deadline) return;
+    if (got || (out_fd_ < 0 && err_fd_ < 0)) return got;
+    if (steady_clock::now() >= deadline) return false;
     Sleep(5);
   }
 }
