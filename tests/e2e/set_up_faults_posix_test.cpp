@@ -94,6 +94,17 @@ class NodeSetUp {
     return o;
   }
 
+  // kram --check on the command line the board runs, as the door's user, at a shell.
+  RunOptions check_options(const std::vector<std::string>& arguments) const {
+    RunOptions o = folder_.options(2);
+    o.arguments = arguments;
+    o.arguments.insert(o.arguments.begin(), "--check");
+    o.working_dir = door();
+    o.user_id = kDoorUser;
+    o.stdin_pipe = false;
+    return o;
+  }
+
   CallerEnd& caller() { return caller_; }
 
  private:
@@ -258,13 +269,7 @@ TEST_P(SetUpFaults, EachCauseIsInTheLogAndTheSystemLogAndTheCheckNamesIt) {
     }
 
     // The check, as the door's user, from the command line the board runs.
-    RunOptions check = node.options(fault.arguments, nullptr);
-    check.arguments.insert(check.arguments.begin(), "--check");
-    check.on_terminal = false;
-    check.output_to_null = false;
-    check.stdin_pipe = false;
-    check.line_fd = -1;
-    ProgramRun checked(check);
+    ProgramRun checked(node.check_options(fault.arguments));
     EXPECT_EQ(checked.wait_exit(30s), 1) << fault.name << "\n" << checked.output();
     EXPECT_NE(checked.output().find(cause), std::string::npos)
         << fault.name << ": " << cause << "\nnot in:\n"
@@ -275,12 +280,7 @@ TEST_P(SetUpFaults, EachCauseIsInTheLogAndTheSystemLogAndTheCheckNamesIt) {
 TEST_P(SetUpFaults, ASoundSetUpChecksOkAndRuns) {
   NodeSetUp node(GetParam());
   node.hand_over();
-  RunOptions check = node.options({"--check", "/N:2"}, nullptr);
-  check.on_terminal = false;
-  check.output_to_null = false;
-  check.stdin_pipe = false;
-  check.line_fd = -1;
-  ProgramRun checked(check);
+  ProgramRun checked(node.check_options({"/N:2"}));
   EXPECT_EQ(checked.wait_exit(30s), 0) << checked.output();
   std::istringstream lines(checked.output());
   std::string line;
@@ -353,12 +353,7 @@ TEST_P(SetUpFaults, AReadOnlyDoorFolderIsNamedAtOnce) {
       EXPECT_TRUE(holds(texts, warning));
       EXPECT_TRUE(holds(texts, "end: the visit is over, exit code 0"));
     }
-    RunOptions check = node.options({"--check", "/N:2"}, nullptr);
-    check.on_terminal = false;
-    check.output_to_null = false;
-    check.stdin_pipe = false;
-    check.line_fd = -1;
-    ProgramRun checked(check);
+    ProgramRun checked(node.check_options({"/N:2"}));
     EXPECT_EQ(checked.wait_exit(30s), 1);
     EXPECT_NE(checked.output().find("KRAM.DAT " + node.door() + "KRAM.DAT: " + refused),
               std::string::npos)
