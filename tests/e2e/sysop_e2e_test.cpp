@@ -135,8 +135,12 @@ TEST(SysopE2e, MissingPlayerInformationIsOneWarningWithPathAndReason) {
   EXPECT_EQ(run.error_output(), "kram: " + warning + "\n");
   const std::vector<std::string> lines = lines_of(read_file(log));
   ASSERT_EQ(lines.size(), 3u);
-  // Before the kit starts the caller is not known yet.
+  // Before the kit starts the caller is not known yet. The warning came before LogFile was
+  // read: it is in KRAM.LOG, where it was written, and again at the head of the named log.
   EXPECT_EQ(event_of(lines[0], 2, "-"), warning);
+  const std::vector<std::string> first = lines_of(read_file(folder.door() + "KRAM.LOG"));
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(event_of(first[0], 2, "-"), warning);
   EXPECT_EQ(event_of(lines[1], 2, dog(2)).substr(0, 12), "start: kram ");
   EXPECT_EQ(event_of(lines[2], 2, dog(2)), "end: the visit is over, exit code 0");
 }
@@ -319,22 +323,39 @@ TEST(SysopE2e, TheWorkingFolderIsNamedInFull) {
                                     empty + ": No such file or directory\n");
 }
 
-TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
-  DoorFolder folder;
-  folder.write_config();
-  set_up_logging_node(folder, 2, "");
-  write_file(folder.host() + "KNL2.CFG", "BBSDir " + folder.host() + "bbs2/\r\n");
-  std::size_t files_before = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.host())) {
-    ++files_before;
+// Without LogFile the log is KRAM.LOG beside the program; an empty LogFile turns it off, and
+// no other file is written in its place.
+TEST(SysopE2e, WithoutLogFileTheLogIsKramLogAndAnEmptyOneTurnsItOff) {
+  for (bool off : {false, true}) {
+    DoorFolder folder;
+    folder.write_config();
+    set_up_logging_node(folder, 2, "");
+    write_file(folder.host() + "KNL2.CFG",
+               "BBSDir " + folder.host() + "bbs2/\r\n" + (off ? "LogFile ; none\r\n" : ""));
+    write_file(folder.host() + "KNL.NWS", "");
+    std::size_t files_before = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.host())) {
+      ++files_before;
+    }
+    EXPECT_EQ(trading_visit(folder, 2), "") << off;
+    std::size_t files_after = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.host())) {
+      ++files_after;
+      EXPECT_EQ(e.path().filename().string().find(".log"), std::string::npos);
+    }
+    EXPECT_EQ(files_after, files_before + 1) << "only the note file is new";
+    const std::string log = folder.door() + "KRAM.LOG";
+    if (off) {
+      EXPECT_FALSE(file_exists(log));
+      continue;
+    }
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(event_of(lines[0], 2, dog(2)).substr(0, 12), "start: kram ");
+    EXPECT_EQ(event_of(lines[1], 2, dog(2)).substr(0, 14), "trade: bought ");
+    EXPECT_EQ(event_of(lines[2], 2, dog(2)).substr(0, 12), "trade: sold ");
+    EXPECT_EQ(event_of(lines[3], 2, dog(2)), "end: the visit is over, exit code 0");
   }
-  EXPECT_EQ(trading_visit(folder, 2), "");
-  std::size_t files_after = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder.host())) {
-    ++files_after;
-    EXPECT_EQ(e.path().filename().string().find(".log"), std::string::npos);
-  }
-  EXPECT_EQ(files_after, files_before + 1) << "only the note file is new";
 }
 
 // The usage text, byte for byte as the program has always printed it without arguments.
