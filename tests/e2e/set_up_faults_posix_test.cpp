@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/caller_line.h"
+#include "support/other_user.h"
 #include "support/program_run.h"
 #include "support/system_log_reader.h"
 #include "support/temp_dir.h"
@@ -29,7 +30,8 @@ namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
-constexpr int kDoorUser = 65534;  // the user a board runs doors as, not root
+// The user a board runs doors as, not root.
+constexpr int kDoorUser = kOtherUser;
 
 std::string door_user_name() {
   const passwd* entry = getpwuid(kDoorUser);

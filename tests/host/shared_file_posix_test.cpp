@@ -17,6 +17,7 @@
 #include "host/shared_open_fixture.h"
 #include "port/user.h"
 #include "support/captured_kit.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 namespace kram {
@@ -32,9 +33,7 @@ TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
   write_file(path(), "read only");
   chmod(path().c_str(), 0444);
   chmod(dir_.path().c_str(), 0755);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+  const std::optional<int> failures_seen = test::exit_code_as_other_user([&] {
     on_node(2);
     int failures = 0;
     {
@@ -50,13 +49,10 @@ TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
     on_node(0);
     if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 4;  // reading is allowed
     if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 8;  // once, no wait
-    _exit(failures);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+    return failures;
+  });
+  if (!failures_seen) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(*failures_seen, 0) << "failure bits";
 }
 
 // A file the folder will not let be made fails at once, on both paths, and is worded with the
@@ -65,9 +61,7 @@ TEST_F(SharedOpen, AFileItsFolderRefusesToMakeFailsAtOnce) {
   const std::string folder = path("locked/");
   ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
   chmod(dir_.path().c_str(), 0755);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+  const std::optional<int> failures_seen = test::exit_code_as_other_user([&] {
     int failures = 0;
     for (int node : {0, 2}) {
       on_node(node);
@@ -86,13 +80,10 @@ TEST_F(SharedOpen, AFileItsFolderRefusesToMakeFailsAtOnce) {
         failures |= 8;
       }
     }
-    _exit(failures);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+    return failures;
+  });
+  if (!failures_seen) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(*failures_seen, 0) << "failure bits";
   EXPECT_FALSE(file_exists(folder + "NOTE.3"));
 }
 

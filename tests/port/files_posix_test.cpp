@@ -2,8 +2,6 @@
 // second may be another program's doing that a wait could outlast. Root may write any
 // folder, so the opens run in a child without root's rights.
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #include "port/result.h"
 #include "port/shared_open.h"
 #include "port/user.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 namespace kram::port {
@@ -69,16 +68,10 @@ TEST(CreationRefusal, AFolderThatRefusesANewFileIsNotAFileThatRefuses) {
        [&] { return open_plain(dir.file("missing/NEW"), mode('a')).error(); }, ENOENT},
   };
   for (const Case& c : cases) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-      _exit(c.open() == c.error ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+    const std::optional<int> code =
+        test::exit_code_as_other_user([&] { return c.open() == c.error ? 0 : 1; });
+    if (!code) GTEST_SKIP() << "cannot drop root's rights here";
+    EXPECT_EQ(*code, 0) << c.what;
   }
   EXPECT_FALSE(test::file_exists(locked + "NEW"));
 }

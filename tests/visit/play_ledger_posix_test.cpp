@@ -16,6 +16,7 @@
 #include "host/expected_ledger.h"
 #include "host/ledger_record.h"
 #include "support/captured_kit.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 #include "visit/play_ledger.h"
 #include "visit/play_ledger_fixture.h"
@@ -101,9 +102,7 @@ TEST_F(PlayLedgerFile, AFolderThatRefusesTheLedgerIsWarnedOfWithoutAWait) {
   chmod(dir_.path().c_str(), 0755);
   for (int node : {0, 2}) {
     const std::string log = logs + "node" + std::to_string(node) + ".log";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    const std::optional<int> failures = test::exit_code_as_other_user([&] {
       CapturedKit kit("", doorkit::TerminalKind::Ansi, "Rex");
       kit.stay_connected();
       doorkit::kit_log_to(log);
@@ -112,17 +111,14 @@ TEST_F(PlayLedgerFile, AFolderThatRefusesTheLedgerIsWarnedOfWithoutAWait) {
       const bool allowed = check_play_ledger(door + "KRAM.DAT", sharing_for_node(node), "Rex", 1) ==
                            LedgerVerdict::Allowed;
       // The log line's own time aside, the clock is not read for a wait.
-      _exit((allowed ? 0 : 1) | (readings <= 3 ? 0 : 2));
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "node " << node << ": failure bits";
+      return (allowed ? 0 : 1) | (readings <= 3 ? 0 : 2);
+    });
+    if (!failures) GTEST_SKIP() << "cannot drop root's rights here";
+    EXPECT_EQ(*failures, 0) << "node " << node << ": failure bits";
     const std::string text = test::read_file(log);
     EXPECT_NE(text.find("] warning: cannot create the play ledger " + door +
                         "KRAM.DAT: the door folder " + door + " is not writable by " +
-                        getpwuid(65534)->pw_name + "; the visit is not counted\n"),
+                        getpwuid(test::kOtherUser)->pw_name + "; the visit is not counted\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("waiting"), std::string::npos) << text;
