@@ -88,6 +88,10 @@ struct KitStartCheck {
   std::string caller_name;              // the drop file's; empty when none was read
 };
 KitStartCheck kit_check_start(std::string_view door_config_path, int node);
+// The keyword lines of a door configuration's bytes (the file called name, of that node),
+// each judged as kit_start takes it.
+std::vector<CheckLine> kit_check_door_config(std::string_view bytes, std::string_view name,
+                                             int node);
 
 // The operations.
 void kit_start();

@@ -76,8 +76,9 @@ CheckLine keyword_line(const std::string& name, const DoorConfigLine& line, int 
   return ok(subject, value.empty() ? "no log from here on" : "the log from here on");
 }
 
-void check_door_config(KitStartCheck& check, const std::string& name, const DoorConfig& config,
-                       int node) {
+std::vector<CheckLine> door_config_lines(const std::string& name, const DoorConfig& config,
+                                         int node) {
+  std::vector<CheckLine> lines;
   for (std::size_t i = 0; i < config.lines.size(); ++i) {
     CheckLine line = keyword_line(name, config.lines[i], node);
     for (std::size_t later = i + 1; later < config.lines.size(); ++later) {
@@ -89,15 +90,15 @@ void check_door_config(KitStartCheck& check, const std::string& name, const Door
                    " gives it again, and the last one counts";
       break;
     }
-    check.lines.push_back(std::move(line));
+    lines.push_back(std::move(line));
   }
   if (config.bbs_dir.empty()) {
-    check.lines.push_back(ok(name + " BBSDir",
-                             "not given, so the drop file is looked for in "
-                             "the working folder the BBS starts the door "
-                             "in (here " +
-                                 port::working_folder() + ")"));
+    lines.push_back(ok(name + " BBSDir",
+                       "not given, so the drop file is looked for in the "
+                       "working folder the BBS starts the door in (here " +
+                           port::working_folder() + ")"));
   }
+  return lines;
 }
 
 std::string connection_text(const DoorConfig& config, const DropInfo& drop) {
@@ -176,9 +177,16 @@ KitStartCheck kit_check_start(std::string_view door_config_path, int node) {
   check.door_config_read = true;
   check.log_file = config->log_file;
   check.lines.push_back(ok(name + " " + full));
-  check_door_config(check, name, *config, node);
+  for (CheckLine& line : door_config_lines(name, *config, node)) {
+    check.lines.push_back(std::move(line));
+  }
   check_drop_file(check, full, *config, node);
   return check;
+}
+
+std::vector<CheckLine> kit_check_door_config(std::string_view bytes, std::string_view name,
+                                             int node) {
+  return door_config_lines(std::string(name), parse_door_config(bytes), node);
 }
 
 }  // namespace kram::doorkit

@@ -289,4 +289,20 @@ void shared_close(SharedFile&& file) {
   file.close_now();
 }
 
+std::string read_to_end(SharedFile& file) {
+  std::string bytes;
+  char chunk[4096];
+  for (std::size_t got; (got = file.read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+  return bytes;
+}
+
+port::Result<std::string> read_whole_file(const std::string& path, std::string_view mode,
+                                          Sharing sharing) {
+  port::Result<SharedFile> file = shared_open(path, mode, sharing);
+  if (!file) return file.failure();
+  std::string content = read_to_end(*file);
+  shared_close(std::move(*file));
+  return content;
+}
+
 }  // namespace kram

@@ -98,6 +98,13 @@ port::Result<SharedFile> shared_open_truncate(const std::string& path, std::stri
                                               Sharing sharing);
 void shared_close(SharedFile&& file);
 
+// The rest of the file from where it stands, as the stream delivers it.
+std::string read_to_end(SharedFile& file);
+// The whole file as a stream opened with mode delivers it, opened and closed by the shared
+// open (so on the locked path under the door's hold).
+port::Result<std::string> read_whole_file(const std::string& path, std::string_view mode,
+                                          Sharing sharing);
+
 // The sysop's line for a failed open of path: "cannot <what> <full path>: <reason>"; a folder
 // that refuses a new file is called by folder_name ("the host folder /bbs/kennelia/ is not
 // writable by bbs").

@@ -10,10 +10,6 @@ namespace kram {
 
 namespace {
 
-// Heat state, line 26 of the player information file.
-constexpr std::int16_t kHeatInHeat = 1;
-constexpr std::int16_t kHeatSafeDay = 2;
-
 constexpr std::string_view kBoughtVerb = "`$ bought";
 constexpr std::string_view kSoldVerb = "`0 sold";
 

@@ -22,13 +22,6 @@ bool write_record_at(SharedFile& file, std::int64_t offset, const LedgerRecord& 
   return file.seek(offset, SEEK_SET) && file.write(as_bytes(bytes)) == bytes.size();
 }
 
-std::string read_all(SharedFile& file) {
-  std::string bytes;
-  char chunk[4096];
-  for (std::size_t got; (got = file.read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
-  return bytes;
-}
-
 // The ledger held for the whole check. A missing ledger is first created by an open that
 // never empties the file: nodes that all found it missing must not let a later creation wipe
 // the record an earlier one has already written. Who comes first is then settled under the
@@ -100,7 +93,7 @@ LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
                                    "; the visit is not counted");
     return LedgerVerdict::Allowed;
   }
-  const LedgerUpdate update = plan_ledger_visit(read_all(*file), current, plays_per_day);
+  const LedgerUpdate update = plan_ledger_visit(read_to_end(*file), current, plays_per_day);
   apply_update(*file, update, current);
   shared_close(std::move(*file));
   return update.allowed ? LedgerVerdict::Allowed : LedgerVerdict::UsedUp;

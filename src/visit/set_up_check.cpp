@@ -78,18 +78,6 @@ class Report {
   std::vector<CheckLine> lines_;
 };
 
-// The whole file as a text stream reads it, taken under the door's own hold.
-port::Result<std::string> read_text(const std::string& path, std::string_view mode,
-                                    Sharing sharing) {
-  port::Result<SharedFile> file = shared_open(path, mode, sharing);
-  if (!file) return file.failure();
-  std::string content;
-  char piece[4096];
-  for (std::size_t got; (got = file->read(piece, sizeof piece)) > 0;) content.append(piece, got);
-  shared_close(std::move(*file));
-  return content;
-}
-
 std::string reason(const port::Failure& failure, const std::string& path,
                    std::string_view folder_name = "host folder") {
   return port::reason_of(failure.error, port::full_path(path), folder_name);
@@ -128,7 +116,7 @@ std::optional<std::string> check_written_file(Report& report, const WrittenFile&
                                 "make it writable by that user");
     return std::nullopt;
   }
-  const port::Result<std::string> content = read_text(file.path, "r+b", sharing);
+  const port::Result<std::string> content = read_whole_file(file.path, "r+b", sharing);
   if (!content) {
     report.problem(subject, reason(content.failure(), file.path, file.folder_name));
     return std::nullopt;
@@ -184,22 +172,10 @@ StoreCheck check_store_config(Report& report, const std::string& program_dir, Sh
     }
   }
 
-  if (lines.size() < 2) {
-    report.ok("KRAM.CFG line 2, visits per day", "no line 2, so 1 visit a day");
-  } else {
-    const std::int16_t read = read_int(lines[1]);
-    std::string text = std::to_string(config->plays_per_day) + " a day";
-    if (read < 0) text = "a negative number: 1 visit a day";
-    if (read == 0 || read > 4) text = "1 a day: 0 and anything above 4 count as 1";
-    report.ok("KRAM.CFG line 2, visits per day " + lines[1], text);
-  }
-  if (lines.size() < 3) {
-    report.ok("KRAM.CFG line 3, news", "no line 3, so every trade is posted to KNL.NWS");
-  } else {
-    report.ok("KRAM.CFG line 3, news " + lines[2],
-              config->news_enabled == 1 ? "every trade is posted to KNL.NWS"
-                                        : "no news is posted (only 1 switches it on)");
-  }
+  report.ok("KRAM.CFG line 2, visits per day" + (lines.size() >= 2 ? " " + lines[1] : ""),
+            plays_per_day_meaning(lines));
+  report.ok("KRAM.CFG line 3, news" + (lines.size() >= 3 ? " " + lines[2] : ""),
+            news_meaning(lines));
   return {config};
 }
 
@@ -211,7 +187,7 @@ struct InfoCheck {
 InfoCheck check_player_info(Report& report, const HostFiles& files) {
   const std::string path = files.info_path();
   const std::string label = "INFO." + std::to_string(files.node);
-  const port::Result<std::string> content = read_text(path, "rt", files.sharing());
+  const port::Result<std::string> content = read_whole_file(path, "rt", files.sharing());
   if (!content) {
     report.problem(label + " " + port::full_path(path),
                    reason(content.failure(), path) +

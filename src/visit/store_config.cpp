@@ -104,6 +104,20 @@ std::vector<StoreConfigProblem> host_dir_problems(const std::string& host_dir,
   return problems;
 }
 
+std::string plays_per_day_meaning(const std::vector<std::string>& lines) {
+  if (lines.size() < 2) return "no line 2, so 1 visit a day";
+  const std::int16_t read = read_int(lines[1]);
+  if (read < 0) return "a negative number: 1 visit a day";
+  if (read == 0 || read > 4) return "1 visit a day: 0 and anything above 4 count as 1";
+  return std::to_string(read) + (read == 1 ? " visit" : " visits") + " a day";
+}
+
+std::string news_meaning(const std::vector<std::string>& lines) {
+  if (lines.size() < 3) return "no line 3, so every trade is posted to KNL.NWS";
+  return read_int(lines[2]) == 1 ? "every trade is posted to KNL.NWS"
+                                 : "no news is posted (only 1 switches it on)";
+}
+
 std::string missing_host_dir_problem(const std::string& host_dir, const std::string& path) {
   return "line 1 of " + port::full_path(path) + " names the host folder " + host_dir +
          ", which does not exist: write there the folder of the host game's INFO.<node> and "

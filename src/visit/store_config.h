@@ -43,6 +43,11 @@ struct StoreConfigProblem {
 };
 std::vector<StoreConfigProblem> host_dir_problems(const std::string& host_dir,
                                                   const std::string& path);
+// What the visit makes of line 2 (visits per day) and line 3 (the news switch) of the lines
+// store_config_lines gives, a missing line named: for the sysop's check and kram-inspect.
+std::string plays_per_day_meaning(const std::vector<std::string>& lines);
+std::string news_meaning(const std::vector<std::string>& lines);
+
 // Line 1 names a folder that is not there.
 std::string missing_host_dir_problem(const std::string& host_dir, const std::string& path);
 

@@ -97,9 +97,17 @@ TEST(SysopE2e, TwoNodesAtOnceLeaveOnlyWholeLinesInOneLog) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   std::map<int, std::vector<std::string>> events;
+  std::map<int, int> waits;  // the nodes take turns at the shared files: each wait ends
   for (const std::string& line : lines_of(text)) {
     const int node = line.find(" node 2 ") != std::string::npos ? 2 : 3;
-    events[node].push_back(event_of(line, node, dog(node)));
+    const std::string event = event_of(line, node, dog(node));
+    if (event.rfind("waiting for ", 0) == 0) {
+      EXPECT_EQ(waits[node]++, 0) << line;
+    } else if (event.rfind("done waiting for ", 0) == 0) {
+      EXPECT_EQ(waits[node]--, 1) << line;
+    } else {
+      events[node].push_back(event);
+    }
   }
   for (int node : {2, 3}) {
     const std::string bbs = folder.host() + "bbs" + std::to_string(node) + "/";
@@ -112,6 +120,7 @@ TEST(SysopE2e, TwoNodesAtOnceLeaveOnlyWholeLinesInOneLog) {
       expected.push_back("end: the visit is over, exit code 0");
     }
     EXPECT_EQ(events[node], expected) << "node " << node;
+    EXPECT_EQ(waits[node], 0) << "node " << node;
   }
 }
 
