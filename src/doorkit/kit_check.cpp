@@ -95,8 +95,8 @@ std::vector<CheckLine> door_config_lines(const std::string& name, const DoorConf
   if (config.bbs_dir.empty()) {
     lines.push_back(ok(name + " BBSDir",
                        "not given, so the drop file is looked for in the "
-                       "working folder the BBS starts the door in (here " +
-                           port::working_folder() + ")"));
+                       "working folder the BBS starts the door in: here " +
+                           port::working_folder()));
   }
   return lines;
 }

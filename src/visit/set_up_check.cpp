@@ -386,8 +386,10 @@ int run_set_up_check(const CommandLine& command, std::string_view argv0) {
     std::printf("every step is ok: a visit on node %s would run\n", node.c_str());
     return 0;
   }
-  std::printf("%zu step%s not ok: mend %s, and a visit on node %s runs as it should\n", problems,
-              problems == 1 ? "" : "s", problems == 1 ? "it" : "them", node.c_str());
+  std::printf(
+      "%zu step%s not ok: a visit on node %s would not run as it should; mend the "
+      "lines above that are not ok\n",
+      problems, problems == 1 ? "" : "s", node.c_str());
   return 1;
 }
 

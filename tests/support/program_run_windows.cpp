@@ -79,13 +79,17 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   HANDLE child_out = nullptr;
   HANDLE child_err = nullptr;
   make_pipe(child_out, out_fd_, false);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   if (options.stderr_on_stdout) {
     DuplicateHandle(GetCurrentProcess(), child_out, GetCurrentProcess(), &child_err, 0, TRUE,
                     DUPLICATE_SAME_ACCESS);
+  } else if (!options.stderr_file.empty()) {
+    child_err =
+        CreateFileA(options.stderr_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   } else {
     make_pipe(child_err, err_fd_, false);
   }
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   if (!options.stdin_file.empty()) {
     child_in = CreateFileA(options.stdin_file.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
