@@ -20,6 +20,7 @@ void SysopChannel::log_to(const std::string& path) {
     return;
   }
   if (path == log_path_) return;
+  const VisitLog old = std::move(log_);
   log_ = VisitLog();
   log_path_ = path;
   log_failed_ = false;
@@ -28,8 +29,8 @@ void SysopChannel::log_to(const std::string& path) {
   std::vector<std::string> before;
   before.swap(written_);
   // Told already where they went first (the log or the system log), so only a log that
-  // opens takes them again.
-  if (log_path_.empty() || !open_log()) return;
+  // opens takes them again, and not when it is the same file named another way.
+  if (log_path_.empty() || !open_log() || log_.same_file_as(old)) return;
   for (const std::string& line : before) log_.append(line);
 }
 

@@ -62,4 +62,8 @@ bool VisitLog::append(std::string_view line) const {
   return port::write_file(fd_, line.data(), line.size()) == static_cast<long>(line.size());
 }
 
+bool VisitLog::same_file_as(const VisitLog& other) const {
+  return port::same_file(fd_, other.fd_);
+}
+
 }  // namespace kram::doorkit

@@ -35,6 +35,8 @@ class VisitLog {
   bool is_open() const { return fd_ >= 0; }
   // The whole line in one write; false when it did not all reach the file.
   bool append(std::string_view line) const;
+  // Whether both are open on one file, however it was named.
+  bool same_file_as(const VisitLog& other) const;
 
  private:
   int fd_ = -1;

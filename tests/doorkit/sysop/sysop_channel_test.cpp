@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "port/paths.h"
 #include "port/stream.h"
 #include "support/temp_dir.h"
 
@@ -54,9 +55,12 @@ TEST_F(Channel, TheFirstLogTakesEveryLineAndAMoveRepeatsThemAtTheHeadOfTheNext) 
   channel_.event("trade");
   channel_.log_to(moved);  // the same again: nothing moves
   channel_.event("end");
+  channel_.log_to(first);  // a second move repeats nothing
+  channel_.event("after");
   EXPECT_EQ(events_in(first), (std::vector<std::string>{
                                   "node 3 [-] warning: a warning before the move",
                                   "node 3 [Rex] start",
+                                  "node 3 [Rex] after",
                               }));
   EXPECT_EQ(events_in(moved), (std::vector<std::string>{
                                   "node 3 [-] warning: a warning before the move",
@@ -79,6 +83,16 @@ TEST_F(Channel, AnEmptyPathTurnsTheLogOffButErrorsStillReachTheSystemLog) {
   ASSERT_EQ(g_system_log.size(), 1u);
   EXPECT_EQ(g_system_log[0].first, port::LogSeverity::Error);
   EXPECT_EQ(g_system_log[0].second, "node 3 [-] error: the end");
+}
+
+// LogFile naming KRAM.LOG itself, by another spelling of its path, moves nothing.
+TEST_F(Channel, TheSameFileNamedAnotherWayIsNoMove) {
+  const std::string log = dir_.file("KRAM.LOG");
+  channel_.log_to(log);
+  channel_.event("before");
+  channel_.log_to(dir_.path() + "." + std::string(1, port::path_separator()) + "KRAM.LOG");
+  channel_.event("after");
+  EXPECT_EQ(events_in(log), (std::vector<std::string>{"node 3 [-] before", "node 3 [-] after"}));
 }
 
 // A log that cannot be opened is told where it can be, and every line meant for it goes to
