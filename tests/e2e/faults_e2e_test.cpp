@@ -13,18 +13,18 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "support/lock_holder.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
+#include "support/visit_script.h"
 
 namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
 const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
-const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -43,15 +43,6 @@ void set_up_node(DoorFolder& folder, std::string_view extra = {}) {
              "0\r\n0\r\n38400\r\nTest BBS\r\n1\r\nRex Real\r\nRex\r\n100\r\n30\r\n1\r\n2\r\n");
 }
 
-// Walks from the title into the shop's sale list and buys its first item.
-void buy_first_item(ProgramRun& run) {
-  for (const auto& [wait_for, key] : std::vector<std::pair<std::string, std::string>>{
-           {"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"}, {"for sale", "A"}}) {
-    ASSERT_TRUE(run.expect(wait_for)) << wait_for;
-    run.send(key);
-  }
-}
-
 TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
   {
     // The player information file: no bones, on the plain path and the locked one.
@@ -63,11 +54,10 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
       ASSERT_EQ(mkfifo(info.c_str(), 0666), 0);
       const auto start = std::chrono::steady_clock::now();  // the farewell takes two seconds
       ProgramRun run(folder.options(node));
-      ASSERT_TRUE(run.expect("PAW A KEY!", 5s)) << node;
-      run.send(" ");
-      EXPECT_TRUE(run.expect(kNoBones, 5s)) << node;
-      ASSERT_TRUE(run.expect("PAW A KEY!", 5s)) << node;
-      run.send(" ");
+      VisitDriver visit(run, {}, 5s);
+      ASSERT_TRUE(visit.pass_title()) << node;
+      EXPECT_TRUE(visit.expect(kNoBones)) << node;
+      ASSERT_TRUE(visit.paw_key()) << node;
       EXPECT_EQ(run.wait_exit(5s), 0) << node;
       EXPECT_LT(seconds_since(start), 5.0) << node;
     }
@@ -91,11 +81,14 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
     set_up_node(folder);
     ASSERT_EQ(mkfifo((folder.host() + "NOTE.3").c_str(), 0666), 0);
     ProgramRun run(folder.options(2));
-    buy_first_item(run);
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title());
+    ASSERT_TRUE(visit.enter_shop());
+    ASSERT_TRUE(visit.buy('A'));
     const auto bought = std::chrono::steady_clock::now();
-    EXPECT_TRUE(run.expect("Can't open file: " + folder.host() + "NOTE.3.", 5s));
+    EXPECT_TRUE(visit.expect("Can't open file: " + folder.host() + "NOTE.3.", 5s));
     EXPECT_LT(seconds_since(bought), 3.0);
-    EXPECT_TRUE(run.expect("PAW A KEY!"));
+    EXPECT_TRUE(visit.expect("PAW A KEY!"));
     run.close_input();
     EXPECT_EQ(run.wait_exit(5s), 2);
     EXPECT_EQ(read_file(folder.host() + "KNL.NWS"), "");
@@ -116,10 +109,10 @@ TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
     write_file(target, content);
     ASSERT_EQ(symlink(target.c_str(), (folder.door() + "KRAM.DAT").c_str()), 0);
     ProgramRun run(folder.options(node));
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title());
     // The visit goes on uncounted, as with a ledger that cannot be opened.
-    EXPECT_TRUE(run.expect(kStreet)) << node;
+    EXPECT_TRUE(visit.expect(kStreet)) << node;
     run.close_input();
     run.wait_exit(5s);
     EXPECT_EQ(read_file(target), content) << node;
@@ -136,13 +129,13 @@ TEST(FaultsE2e, ACallerAnsweringEveryPromptIsNotDroppedWhileTheDoorWaitsOnAHeldF
   set_up_node(folder, "InactivityTimeout 3\r\n");  // the later keyword wins
   write_file(folder.door() + "KRAM.DAT", "");
   ProgramRun run(folder.options(2));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.expect("PAW A KEY!"));
   // Another node holds the ledger for six seconds, twice the caller's inactivity time-out.
   LockHolder holder(folder.door() + "KRAM.DAT", 6);
-  run.send(" ");
-  EXPECT_TRUE(run.expect(kStreet, 10s));
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  run.send("R");
+  ASSERT_TRUE(visit.pass_title());
+  EXPECT_TRUE(visit.expect(kStreet, 10s));
+  ASSERT_TRUE(visit.leave_street());
   EXPECT_EQ(run.wait_exit(10s), 0);
 }
 
@@ -225,11 +218,10 @@ TEST(FaultsE2e, ASignalDuringTheFarewellPauseEndsItAtOnce) {
   folder.write_config();
   write_file(folder.host() + "INFO.0", standard_info());
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  run.send("R");
-  ASSERT_TRUE(run.expect("Kennelia"));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.leave_street());
+  ASSERT_TRUE(visit.expect("Kennelia"));
   const auto killed = std::chrono::steady_clock::now();
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.wait_exit(3s), 6);

@@ -15,12 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "support/caller_line.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -34,15 +33,16 @@ TEST(KitE2e, LocalPipeGetsRawBytesNoProbeAndEndsAtEndOfInput) {
   folder.write_config();
   write_file(folder.host() + "INFO.0", standard_info());
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect(kTitle));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.expect(kTitle));
+  ASSERT_TRUE(visit.expect("PAW A KEY!"));
   // A pipe is not a terminal: CP437 box lines arrive as the bytes themselves, colours as ANSI.
   EXPECT_NE(run.output().find("\xc9\xcd\xcd"), std::string::npos);
   EXPECT_NE(run.output().find("\x1b["), std::string::npos);
   EXPECT_EQ(run.output().find("\x1b[6n"), std::string::npos);
   EXPECT_EQ(run.output().find("\x1b[!"), std::string::npos);
-  run.send(" ");
-  ASSERT_TRUE(run.expect(kStreet));
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
   run.close_input();
   EXPECT_EQ(run.wait_exit(), kCarrierLost);
 }
@@ -376,17 +376,14 @@ TEST(KitE2e, ControlBytesInTheHostsNameReachNeitherTheLineNorTheMirror) {
   MirrorTerminal mirror;
   const pid_t pid = mirror.start(folder.program(), caller.door_fd());
   caller.release_door_copy();
-  for (const auto& [wait_for, key] :
-       std::vector<std::pair<std::string, std::string>>{{"PAW A KEY!", " "},
-                                                        {"eturn to Streets", "T"},
-                                                        {"ell item", "B"},
-                                                        {"for sale", "A"},
-                                                        {"bought", ""}}) {
-    ASSERT_TRUE(caller.expect(wait_for)) << wait_for;
-    caller.send(key);
-  }
-  ASSERT_TRUE(caller.expect("PAW A KEY!"));
-  const std::string line = caller.rest(300);
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.enter_shop());
+  ASSERT_TRUE(visit.buy('A'));
+  ASSERT_TRUE(visit.expect("bought"));
+  ASSERT_TRUE(visit.expect("PAW A KEY!"));
+  caller.rest(300);
+  const std::string line = caller.received();
   caller.hang_up();
   int status = 0;
   waitpid(pid, &status, 0);

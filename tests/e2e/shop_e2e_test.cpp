@@ -8,6 +8,8 @@
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
+#include "support/visit_script.h"
 
 namespace kram::test {
 namespace {
@@ -16,18 +18,18 @@ namespace {
 // full stop (with a colour change between them on the line).
 const std::string kPromptEnd = " Rex.";
 
-bool expect_prompt(ProgramRun& run) {
-  return run.expect(" Rex") && run.expect(".");
+testing::AssertionResult expect_prompt(VisitDriver& visit) {
+  testing::AssertionResult shown = visit.expect(" Rex");
+  if (shown) shown = visit.expect(".");
+  return shown;
 }
 
-// A visit with the caller standing in the street, past the title screen (which discards keys
-// typed ahead, so its key is sent only once its prompt is there).
-void enter_street(ProgramRun& run) {
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("You decide that you want to check out the new VEDIDAD AZER."));
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  ASSERT_TRUE(expect_prompt(run));
+// A visit with the caller standing in the street, past the title screen.
+void enter_street(VisitDriver& visit) {
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.expect("eturn to Streets"));
+  ASSERT_TRUE(expect_prompt(visit));
 }
 
 // The row of an item list that starts with the key label, in the list that begins at from.
@@ -55,36 +57,41 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   folder.write_config("4", "1");
   write_file(folder.host() + "INFO.0", standard_info("Rex", "5000", "1"));
   ProgramRun run(folder.options(0));
-  enter_street(run);
+  VisitDriver visit(run);
+  enter_street(visit);
 
-  run.send("t");
-  ASSERT_TRUE(run.expect("Scruffy begins his speech:"));
-  ASSERT_TRUE(run.expect("ell item"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("b");
-  ASSERT_TRUE(run.expect("Here is a current list of items that are for sale.  "));
-  ASSERT_TRUE(run.expect("uit"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("c");  // a pup, 450 bones
-  ASSERT_TRUE(run.expect("bought"));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("BONES IN PAW: "));
-  ASSERT_TRUE(run.expect("4,550"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("S");
-  ASSERT_TRUE(run.expect("Here is a current list of items that are wanted "));
-  ASSERT_TRUE(run.expect("uit"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("C");  // the pup just bought, for half its price
-  ASSERT_TRUE(run.expect("sold"));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("BONES IN PAW: "));
-  ASSERT_TRUE(run.expect("4,775"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("q");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  // Keys in either case: the menus take both.
+  ASSERT_TRUE(visit.enter_shop('t'));
+  ASSERT_TRUE(visit.expect("Scruffy begins his speech:"));
+  ASSERT_TRUE(visit.expect("ell item"));
+  ASSERT_TRUE(expect_prompt(visit));
+  // A pup bought from the sale list for 450 bones, then sold from the wanted list for half.
+  const struct {
+    bool buying;
+    char list_key;
+    const char* heading;
+    char row_key;
+    const char* done;
+    const char* bones_after;
+  } trades[] = {
+      {true, 'b', "Here is a current list of items that are for sale.  ", 'c', "bought", "4,550"},
+      {false, 'S', "Here is a current list of items that are wanted ", 'C', "sold", "4,775"},
+  };
+  for (const auto& t : trades) {
+    SCOPED_TRACE(t.done);
+    ASSERT_TRUE(t.buying ? visit.open_sale_list(t.list_key) : visit.open_wanted_list(t.list_key));
+    ASSERT_TRUE(visit.expect(t.heading));
+    ASSERT_TRUE(visit.expect("uit"));
+    ASSERT_TRUE(expect_prompt(visit));
+    ASSERT_TRUE(visit.choose(t.row_key));
+    ASSERT_TRUE(visit.expect(t.done));
+    ASSERT_TRUE(visit.paw_key());
+    ASSERT_TRUE(visit.expect("BONES IN PAW: "));
+    ASSERT_TRUE(visit.expect(t.bones_after));
+    ASSERT_TRUE(expect_prompt(visit));
+  }
+  ASSERT_TRUE(visit.leave_shop('q'));
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
 
   Screen screen;
@@ -149,19 +156,19 @@ TEST(ShopE2e, StreetRedrawsForUnusedKeysAndQLeavesWithR) {
   folder.write_config();
   write_file(folder.host() + "INFO.0", standard_info());
   ProgramRun run(folder.options(0));
-  enter_street(run);
-  run.send("x");
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("Q");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  VisitDriver visit(run);
+  enter_street(visit);
+  visit.press("x");  // no choice: the street is drawn again
+  ASSERT_TRUE(visit.expect("eturn to Streets"));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.leave_street('Q'));
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
 
   Screen screen;
   screen.feed(run.output());
-  const int first = screen.find_row("You decide that you want to check out the new VEDIDAD AZER.");
-  const int second =
-      screen.find_row("You decide that you want to check out the new VEDIDAD AZER.", first + 1);
+  const int first = screen.find_row(kStreet);
+  const int second = screen.find_row(kStreet, first + 1);
   ASSERT_GT(second, first);
   EXPECT_EQ(screen.find_row("Scruffy begins his speech:"), -1);
   // The echo of Q is "R" in cyan, three line ends after the prompt line.
@@ -179,21 +186,21 @@ TEST(ShopE2e, EnterGoesInAndAnOldHostRefusesTheJumpWithMessageNine) {
   info.replace(info.find("2.02"), 4, "2.01");
   write_file(folder.host() + "INFO.0", info);
   ProgramRun run(folder.options(0));
-  enter_street(run);
-  run.send("\r");
-  ASSERT_TRUE(run.expect("Scruffy begins his speech:"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("B");
-  ASSERT_TRUE(run.expect(" for sale.  "));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("J");
-  ASSERT_TRUE(run.expect("This is a Kennelia v.2.02+ feture.  Try upgrading!"));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("BONES IN PAW: "));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("Q");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  VisitDriver visit(run);
+  enter_street(visit);
+  ASSERT_TRUE(visit.enter_shop('\r'));
+  ASSERT_TRUE(visit.expect("Scruffy begins his speech:"));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.open_sale_list('B'));
+  ASSERT_TRUE(visit.expect(" for sale.  "));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.choose('J'));
+  ASSERT_TRUE(visit.expect("This is a Kennelia v.2.02+ feture.  Try upgrading!"));
+  ASSERT_TRUE(visit.paw_key());
+  ASSERT_TRUE(visit.expect("BONES IN PAW: "));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.leave_shop('Q'));
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
 
   Screen screen;

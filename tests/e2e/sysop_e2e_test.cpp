@@ -12,6 +12,7 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -58,13 +59,8 @@ void set_up_logging_node(DoorFolder& folder, int node, const std::string& log) {
 // program wrote to standard error.
 std::string trading_visit(const DoorFolder& folder, int node, std::string* errors = nullptr) {
   ProgramRun run(folder.options(node));
-  const char* script[][2] = {{"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
-                             {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
-                             {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"}};
-  for (const auto& step : script) {
-    if (!run.expect(step[0], 30s)) return std::string("never showed ") + step[0];
-    run.send(step[1]);
-  }
+  VisitDriver visit(run, {}, 30s);
+  if (const testing::AssertionResult done = visit.trade_visit(); !done) return done.message();
   const std::optional<int> code = run.wait_exit(30s);
   if (errors) *errors = run.error_output();
   return code == 0 ? "" : "ended with " + std::to_string(code.value_or(-1));
@@ -122,11 +118,10 @@ TEST(SysopE2e, MissingPlayerInformationIsOneWarningWithPathAndReason) {
   set_up_logging_node(folder, 2, log);
   std::remove((folder.host() + "INFO.2").c_str());
   ProgramRun run(folder.options(2));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect(kNoBones));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kNoBones));
+  ASSERT_TRUE(visit.paw_key());
   EXPECT_EQ(run.wait_exit(), 0);  // the fallbacks of a file that cannot be read, as ever
   const std::string warning = "warning: cannot read the player information file " + folder.host() +
                               "INFO.2: No such file or directory; the visit goes on with "
@@ -184,10 +179,9 @@ TEST(SysopE2e, LocalModeLogsThroughTheEnvironmentAndNamesAMissingStoreConfigurat
   folder.write_info(0, {"3", "1", "1", "Rex", "Rex", "0", "0"});
   {
     ProgramRun run(options);
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title());
+    ASSERT_TRUE(visit.paw_key());  // no bones
     EXPECT_EQ(run.wait_exit(), 0);
     EXPECT_EQ(run.error_output(), "");
     const std::vector<std::string> lines = lines_of(read_file(log));

@@ -26,6 +26,7 @@
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -49,14 +50,15 @@ std::size_t count(const std::string& text, std::string_view needle) {
 }
 
 // The visit every rendering check walks: the title, the street, the shop, the wanted list
-// with its prices, and a refusal in the message box.
+// with its prices, and a refusal in the message box. The keys after the street's come typed
+// ahead, in one write.
 void walk_to_a_refusal(CallerEnd& caller) {
-  ASSERT_TRUE(caller.expect("PAW A KEY!"));
-  caller.send(" ");
-  ASSERT_TRUE(caller.expect("eturn to Streets"));
-  caller.send("TSA ");
-  ASSERT_TRUE(caller.expect(kNotHeld));
-  ASSERT_TRUE(caller.expect("ell item"));  // the shop again after the key
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect("eturn to Streets"));
+  visit.press("TSA ");
+  ASSERT_TRUE(visit.expect(kNotHeld));
+  ASSERT_TRUE(visit.expect("ell item"));  // the shop again after the key
   caller.rest(200);
 }
 
@@ -177,8 +179,11 @@ class LineUnderTest {
       run_->send(keys);
     }
   }
-  bool expect(std::string_view text) {
-    return line_.socket ? caller_.expect(text) : run_->expect(text);
+  const std::string& received() const {
+    return line_.socket ? caller_.received() : run_->received();
+  }
+  bool read_more(int timeout_ms) {
+    return line_.socket ? caller_.read_more(timeout_ms) : run_->read_more(timeout_ms);
   }
   // The whole output once the program has ended by itself.
   std::string end() {
@@ -207,39 +212,39 @@ const Line kLines[] = {
 TEST(TerminalsE2e, CursorAndFunctionKeysAreOneUnusedKeyOnEveryLine) {
   for (const Line& line : kLines) {
     SCOPED_TRACE(line.what);
-    LineUnderTest visit(line);
-    ASSERT_TRUE(visit.expect("PAW A KEY!"));
-    visit.send(" ");
+    LineUnderTest line_under_test(line);
+    VisitDriver visit(line_under_test);
+    ASSERT_TRUE(visit.pass_title());
     ASSERT_TRUE(visit.expect("eturn to Streets"));
     // Down in the street, F2 in the shop: each screen is drawn once more.
-    visit.send("\x1b[B");
+    visit.press("\x1b[B");
     ASSERT_TRUE(visit.expect(kStreet));
     ASSERT_TRUE(visit.expect("eturn to Streets"));
-    visit.send("T");
+    ASSERT_TRUE(visit.enter_shop());
     ASSERT_TRUE(visit.expect("uit"));
-    visit.send("\x1bOQ");
+    visit.press("\x1bOQ");
     ASSERT_TRUE(visit.expect(kShop));
     ASSERT_TRUE(visit.expect("uit"));
-    visit.send("B");
+    ASSERT_TRUE(visit.open_sale_list());
     ASSERT_TRUE(visit.expect(kSaleList));
     ASSERT_TRUE(visit.expect("uit"));
     // Up, up in application mode, insert, F1 both ways: five keys, none of them a choice.
-    visit.send("\x1b[A\x1bOA\x1b[2~\x1b[11~\x1bOP");
+    visit.press("\x1b[A\x1bOA\x1b[2~\x1b[11~\x1bOP");
     for (int redraw = 0; redraw < 5; ++redraw) ASSERT_TRUE(visit.expect(kSaleList)) << redraw;
     ASSERT_TRUE(visit.expect("uit"));
     // A lone ESC is a key of its own, given once nothing follows it.
-    visit.send("\x1b");
+    visit.press("\x1b");
     ASSERT_TRUE(visit.expect(kSaleList));
     ASSERT_TRUE(visit.expect("uit"));
-    visit.send("QQR");
+    visit.press("QQR");
     ASSERT_TRUE(visit.expect("Now returning to: "));
-    const std::string out = visit.end();
-    EXPECT_EQ(visit.exit_code(), 0);
+    const std::string out = line_under_test.end();
+    EXPECT_EQ(line_under_test.exit_code(), 0);
     EXPECT_EQ(count(out, kStreet), 2u);
     EXPECT_EQ(count(out, kShop), 3u);  // once more after the list
     EXPECT_EQ(count(out, kSaleList), 1u + 5u + 1u);
     EXPECT_EQ(count(out, " bought"), 0u);
-    EXPECT_FALSE(file_exists(visit.folder().host() + "NOTE.3"));
+    EXPECT_FALSE(file_exists(line_under_test.folder().host() + "NOTE.3"));
   }
 }
 

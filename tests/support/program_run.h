@@ -43,6 +43,10 @@ class ProgramRun {
   const std::string& output();
   const std::string& error_output();
   int pid() const { return pid_; }
+  // The standard output as read so far, and a wait of up to timeout_ms for more of it (false
+  // once no more can come): what expect reads through, and a VisitDriver with it.
+  const std::string& received() const { return output_; }
+  bool read_more(int timeout_ms);
 
  private:
   void pump(int timeout_ms);
