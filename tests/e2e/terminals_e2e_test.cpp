@@ -4,8 +4,6 @@
 // caller who stops reading.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,6 +24,7 @@
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
 #include "support/visit_driver.h"
 
 namespace kram::test {
@@ -279,93 +278,6 @@ TEST(TerminalsE2e, MegabytesTypedAheadEndWithinSeconds) {
 
 namespace {
 
-// The sysop's console: a pseudo-terminal of 80 by 25 on the program's standard input and
-// output, while the caller is on a socket.
-class SysopConsole {
- public:
-  SysopConsole() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(grantpt(master_), 0);
-    EXPECT_EQ(unlockpt(master_), 0);
-    slave_name_ = ptsname(master_);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-  ~SysopConsole() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-  }
-  void start(const RunOptions& options, const std::string& locale) {
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      setsid();
-      const int tty = open(slave_name_.c_str(), O_RDWR);
-      dup2(tty, 0);
-      dup2(tty, 1);
-      const int null_fd = open("/dev/null", O_WRONLY);
-      dup2(null_fd, 2);
-      fcntl(options.line_fd, F_SETFD, 0);
-      setenv("LC_ALL", locale.c_str(), 1);
-      std::vector<char*> argv;
-      std::vector<std::string> args{options.program};
-      args.insert(args.end(), options.arguments.begin(), options.arguments.end());
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(options.program.c_str(), argv.data());
-      _exit(127);
-    }
-  }
-  void type(std::string_view keys) {
-    EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  // Reads the console until done(all output so far) holds; false after the timeout.
-  template <typename Done>
-  bool read_until(Done done, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done(got_)) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return done(got_);
-      got_.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  std::optional<int> wait_exit() {
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      // Once the program has gone the console reads as ended at once: pause between looks.
-      if (!read_until([](const std::string&) { return false; }, 50ms)) {
-        std::this_thread::sleep_for(10ms);
-      }
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        read_until([](const std::string&) { return false; }, 100ms);
-        return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
-      }
-    }
-    return std::nullopt;
-  }
-  const std::string& output() const { return got_; }
-
- private:
-  int master_ = -1;
-  std::string slave_name_;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  std::string got_;
-};
-
 // The minutes the status line on the bottom row shows, or -1.
 int minutes_shown(const std::string& output, bool utf8) {
   Screen screen(80, 25);
@@ -388,63 +300,64 @@ TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
     DoorFolder folder;
     CallerEnd caller;
     RunOptions options = socket_node(folder, caller, 1);
-    SysopConsole console;
-    console.start(options, utf8 ? "C.UTF-8" : "C");
+    // The sysop's console: a terminal of 80 by 25 on the program's standard input and output.
+    options.environment = {std::string("LC_ALL=") + (utf8 ? "C.UTF-8" : "C")};
+    TerminalRun console(options);
     caller.release_door_copy();
     ASSERT_TRUE(caller.expect("PAW A KEY!"));
     // The drop file gives 30 minutes: the status line counts down from there.
     ASSERT_TRUE(console.read_until([&](const std::string& out) {
       return out.find("PAW A KEY!") != std::string::npos && minutes_shown(out, utf8) >= 0;
     }));
-    const int minutes = minutes_shown(console.output(), utf8);
+    const int minutes = minutes_shown(console.received(), utf8);
     EXPECT_GE(minutes, 29);
     EXPECT_LE(minutes, 30);
 
     // The mirror shows the caller's title box where the caller has it.
     Screen screen(80, 25);
     if (utf8) {
-      screen.feed_utf8(console.output());
+      screen.feed_utf8(console.received());
     } else {
-      screen.feed(console.output());
+      screen.feed(console.received());
     }
     const int top = screen.find_row(edge('\xc9', 40, '\xbb'));
     ASSERT_GE(top, 0);
     EXPECT_EQ(screen.text(top), std::string(19, ' ') + edge('\xc9', 40, '\xbb'));
     EXPECT_EQ(screen.cell(top, 19).attr, 9);
     // CP437 becomes UTF-8 on the console only under a UTF-8 locale; the caller gets CP437.
-    const bool has_utf8 = console.output().find("\xe2\x95\x94\xe2\x95\x90") != std::string::npos;
-    const bool has_cp437 = console.output().find("\xc9\xcd") != std::string::npos;
+    const bool has_utf8 = console.received().find("\xe2\x95\x94\xe2\x95\x90") != std::string::npos;
+    const bool has_cp437 = console.received().find("\xc9\xcd") != std::string::npos;
     EXPECT_EQ(has_utf8, utf8);
     EXPECT_EQ(has_cp437, !utf8);
     EXPECT_NE(caller.received().find("\xc9\xcd"), std::string::npos);
 
     // Ctrl-U gives five minutes, Ctrl-D takes them back.
-    console.type("\x15");
+    console.send("\x15");
     EXPECT_TRUE(console.read_until(
         [&](const std::string& out) { return minutes_shown(out, utf8) == minutes + 5; }));
-    console.type("\x04");
+    console.send("\x04");
     EXPECT_TRUE(console.read_until(
         [&](const std::string& out) { return minutes_shown(out, utf8) == minutes; }));
     // Any other key is the caller's: it answers the title's prompt.
-    console.type(" ");
+    console.send(" ");
     EXPECT_TRUE(caller.expect(kStreet));
     // The sysop's cursor key is one unused key too: the street is drawn once more, not three
     // times (ESC, '[' and 'A' each an unknown key).
     ASSERT_TRUE(caller.expect("eturn to Streets"));
-    console.type("\x1b[A");
+    console.send("\x1b[A");
     EXPECT_TRUE(caller.expect(kStreet));
     EXPECT_EQ(count(caller.rest(400), kStreet), 0u);
     // Ctrl-X ends the call with the sysop's code.
-    console.type("\x18");
-    EXPECT_EQ(console.wait_exit(), 6);
+    console.send("\x18");
+    EXPECT_EQ(console.wait_exit(5s), 6);
 
     // Put back: colours reset, and the scroll region is the whole screen again, so a line
     // fed at the bottom row scrolls the status line away.
     Screen after(80, 25);
     if (utf8) {
-      after.feed_utf8(console.output());
+      after.feed_utf8(console.received());
     } else {
-      after.feed(console.output());
+      after.feed(console.received());
     }
     EXPECT_EQ(after.attribute(), 7);
     after.feed("\x1b[25;1Hlast\n\r");
