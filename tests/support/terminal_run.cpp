@@ -1,7 +1,6 @@
 #include "support/terminal_run.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "support/expect_text.h"
+#include "support/poll_read.h"
 
 namespace kram::test {
 using namespace std::chrono;
@@ -80,13 +80,7 @@ bool TerminalRun::expect(std::string_view text, milliseconds timeout) {
 }
 
 bool TerminalRun::read_more(int timeout_ms) {
-  pollfd p{master_, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return true;
-  char buffer[4096];
-  const ssize_t n = read(master_, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  got_.append(buffer, static_cast<std::size_t>(n));
-  return true;
+  return poll_read(master_, got_, timeout_ms);
 }
 
 std::optional<int> TerminalRun::wait_exit(milliseconds timeout) {
