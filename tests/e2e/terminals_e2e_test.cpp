@@ -366,6 +366,37 @@ TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
   }
 }
 
+// A BBS that puts its caller on a terminal line and the door on it with Connection stdio: the
+// terminal is the caller's, so the sysop's screen (a scroll region, a status line, a mirror of
+// every byte) must not open on it, however much it looks like the sysop's console.
+TEST(TerminalsE2e, AStdioCallerOnATerminalGetsNoSysopScreen) {
+  DoorFolder folder;
+  set_up_node(folder, door32(2, 0, 1), "Connection stdio\r\n");
+  TerminalRun caller(folder.options(2));
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.expect(kRipProbe, 5s));
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.leave_street());
+  ASSERT_TRUE(visit.expect("Now returning to: "));
+  EXPECT_EQ(caller.wait_exit(), 0);
+
+  const std::string& shown = caller.received();
+  // Each screen once: a mirror would show every one of them twice.
+  for (const std::string& once :
+       {std::string("PAW A KEY!"), kStreet, std::string("Now returning to: ")}) {
+    EXPECT_EQ(count(shown, once), 1u) << once;
+  }
+  EXPECT_EQ(shown.find("\x1b[1;24r"), std::string::npos) << "a scroll region for a status line";
+  Screen screen(80, 25);
+  screen.feed(shown);
+  for (int row = 0; row < screen.rows(); ++row) {
+    EXPECT_EQ(screen.visible_text(row).find("Time left"), std::string::npos) << row;
+  }
+  // The caller's terminal gets CP437, whatever the locale says.
+  EXPECT_NE(shown.find("\xc9\xcd"), std::string::npos);
+}
+
 // CPU time the process has used, in clock ticks.
 long cpu_ticks(int pid) {
   const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
