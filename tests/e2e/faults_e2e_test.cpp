@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "support/caller_line.h"
 #include "support/lock_holder.h"
 #include "support/program_run.h"
+#include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
 #include "support/visit_driver.h"
 #include "support/visit_script.h"
 
@@ -31,7 +35,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 // Node 2 with its caller on standard input and output (a DOOR32.SYS for the console, ANSI).
-void set_up_node(DoorFolder& folder, std::string_view extra = {}) {
+void set_up_stdio_node(DoorFolder& folder, std::string_view extra = {}) {
   folder.write_config();
   write_file(folder.host() + "INFO.2", standard_info());
   write_file(folder.host() + "KNL.NWS", "");
@@ -48,7 +52,7 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
     // The player information file: no bones, on the plain path and the locked one.
     for (int node : {0, 2}) {
       DoorFolder folder;
-      set_up_node(folder);
+      set_up_stdio_node(folder);
       const std::string info = folder.host() + "INFO." + std::to_string(node);
       std::remove(info.c_str());
       ASSERT_EQ(mkfifo(info.c_str(), 0666), 0);
@@ -66,7 +70,7 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
                                    std::pair<std::string, int>{"KNL2.CFG", 7}}) {
     // The BBS's drop file and the door configuration: the door information cannot be read.
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     const std::string path = folder.host() + file;
     std::remove(path.c_str());
     ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
@@ -78,7 +82,7 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
   {
     // The note file: the trade says it cannot be written, and no news tells of it.
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     ASSERT_EQ(mkfifo((folder.host() + "NOTE.3").c_str(), 0666), 0);
     ProgramRun run(folder.options(2));
     VisitDriver visit(run);
@@ -101,7 +105,7 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
 TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
   for (int node : {0, 2}) {
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     write_file(folder.host() + "INFO.0", standard_info());
     TempDir elsewhere;
     const std::string target = elsewhere.file("precious");
@@ -126,7 +130,7 @@ TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
 
 TEST(FaultsE2e, ACallerAnsweringEveryPromptIsNotDroppedWhileTheDoorWaitsOnAHeldFile) {
   DoorFolder folder;
-  set_up_node(folder, "InactivityTimeout 3\r\n");  // the later keyword wins
+  set_up_stdio_node(folder, "InactivityTimeout 3\r\n");  // the later keyword wins
   write_file(folder.door() + "KRAM.DAT", "");
   ProgramRun run(folder.options(2));
   VisitDriver visit(run);
@@ -143,7 +147,7 @@ TEST(FaultsE2e, ACallerAnsweringEveryPromptIsNotDroppedWhileTheDoorWaitsOnAHeldF
 // nobody drains.
 TEST(FaultsE2e, AStalledStandardOutputEndsOnSigterm) {
   DoorFolder folder;
-  set_up_node(folder, "Connection stdio\r\n");
+  set_up_stdio_node(folder, "Connection stdio\r\n");
   int in[2], out[2];
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -204,7 +208,7 @@ TEST(FaultsE2e, SignalsDuringTheWaitForAHeldConfigEndWithTheirCodes) {
   } cases[] = {{SIGHUP, 2}, {SIGTERM, 6}, {SIGINT, 6}};
   for (const Case& c : cases) {
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     LockHolder holder(folder.door() + "KRAM.CFG", 30);
     ProgramRun run(folder.options(2));
     std::this_thread::sleep_for(500ms);
@@ -226,6 +230,50 @@ TEST(FaultsE2e, ASignalDuringTheFarewellPauseEndsItAtOnce) {
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.wait_exit(3s), 6);
   EXPECT_LT(seconds_since(killed), 0.6);  // the pause is two seconds
+}
+
+// A crash on a node whose caller is on a socket and whose sysop watches on a terminal: the
+// handler puts back what the door changed before the process dies, since neither the BBS
+// (which shares the socket) nor the sysop's shell (which shares the terminal) would otherwise.
+TEST(FaultsE2e, AFatalSignalPutsTheConsoleAndTheSocketBack) {
+  DoorFolder folder;
+  CallerEnd caller;
+  RunOptions options = socket_node(folder, caller, 1);
+  // The test keeps its copy of the door's end of the socket: the flags belong to the socket
+  // both copies share, as the BBS's and the door's do.
+  const int flags_before = fcntl(caller.door_fd(), F_GETFL);
+  ASSERT_EQ(flags_before & O_NONBLOCK, 0);
+  // The crash is asked for: no core file of it.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &saved), 0);
+  rlimit no_core = saved;
+  no_core.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  TerminalRun console(options);
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &saved), 0);
+
+  ASSERT_TRUE(caller.expect("PAW A KEY!"));
+  ASSERT_TRUE(console.expect("PAW A KEY!"));
+  // Meanwhile the door has the console raw and the socket non-blocking.
+  EXPECT_EQ(console.mode().c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(fcntl(caller.door_fd(), F_GETFL) & O_NONBLOCK, 0);
+
+  kill(console.pid(), SIGABRT);
+  EXPECT_EQ(console.wait_exit(5s), std::nullopt);
+  EXPECT_EQ(console.end_signal(), SIGABRT) << "ended by the signal, not by the door";
+  const termios after = console.mode();
+  EXPECT_EQ(after.c_lflag, console.mode_at_start().c_lflag);
+  EXPECT_EQ(after.c_iflag, console.mode_at_start().c_iflag);
+  EXPECT_EQ(after.c_oflag, console.mode_at_start().c_oflag);
+  EXPECT_EQ(fcntl(caller.door_fd(), F_GETFL), flags_before);
+  // The sysop's screen is whole again: colours reset, and a line fed at the bottom row
+  // scrolls instead of staying below a scroll region.
+  Screen screen(80, 25);
+  screen.feed(console.received());
+  EXPECT_EQ(screen.attribute(), 7);
+  screen.feed("\x1b[25;1Hlast\n\r");
+  EXPECT_EQ(screen.visible_text(23), "last");
+  EXPECT_EQ(screen.visible_text(24), "");
 }
 
 }  // namespace
