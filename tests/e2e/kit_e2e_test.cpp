@@ -166,6 +166,26 @@ TEST(KitE2e, HandleThatIsNoSocketMeansStandardInputOutput) {
   }
 }
 
+// A BBS that hands the caller's socket to the door as its standard input writes descriptor 0
+// in DOOR32.SYS: a descriptor like any other, and the line is telnet on it.
+TEST(KitE2e, TelnetHandleZeroIsTheSocketOnStandardInput) {
+  DoorFolder folder;
+  CallerEnd caller;
+  set_up_node(folder, door32(2, 0, 1), {}, "R\xffx");
+  RunOptions options = folder.options(2);
+  options.stdin_fd = caller.door_fd();
+  ProgramRun run(options);
+  caller.release_door_copy();
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.expect(kRipProbe, 5s));
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.expect("R\xff\xffx"));  // telnet's doubling of the name's 0xFF
+  ASSERT_TRUE(visit.leave_street());
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.output(), "");
+}
+
 TEST(KitE2e, LocalDropFileKeepsItsEmulation) {
   DoorFolder folder;
   set_up_node(folder, door32(0, 0, 0));  // the console, an ASCII caller

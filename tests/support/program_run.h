@@ -19,6 +19,8 @@ struct RunOptions {
   // When >= 0: handed to the program under the same number (the SOCKET on Windows).
   int line_fd = -1;
   bool stdin_pipe = true;                // false: standard input is /dev/null (NUL)
+  bool stdin_closed = false;             // no standard input at all: descriptor 0 is free
+  int stdin_fd = -1;                     // POSIX, when >= 0: standard input is this descriptor
   bool stderr_on_stdout = false;         // standard error is the same pipe as standard output
   std::string stdin_file;                // when set: standard input reads this file
   std::vector<std::string> environment;  // added to the test's environment ("NAME=value")

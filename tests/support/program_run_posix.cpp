@@ -35,7 +35,11 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    if (!options.stdin_file.empty()) {
+    if (options.stdin_closed) {
+      close(0);
+    } else if (options.stdin_fd >= 0) {
+      dup2(options.stdin_fd, 0);
+    } else if (!options.stdin_file.empty()) {
       int file_fd = open(options.stdin_file.c_str(), O_RDONLY);
       dup2(file_fd, 0);
     } else if (options.stdin_pipe) {
@@ -61,7 +65,10 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   in_fd_ = in_pipe[1];
   out_fd_ = out_pipe[0];
   err_fd_ = err_pipe[0];
-  if (!options.stdin_pipe || !options.stdin_file.empty()) close_input();
+  if (!options.stdin_pipe || !options.stdin_file.empty() || options.stdin_closed ||
+      options.stdin_fd >= 0) {
+    close_input();
+  }
 }
 
 ProgramRun::~ProgramRun() {

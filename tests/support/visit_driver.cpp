@@ -14,8 +14,8 @@ const VisitDriver::Place kSaleList{"the sale list", "for sale", true};
 const VisitDriver::Place kWantedList{"the wanted list", "wanted", true};
 
 testing::AssertionResult never_showed(std::string_view text, VisitDriver::Wait wait) {
-  return testing::AssertionFailure()
-         << "never showed \"" << text << "\" within " << wait.count() << " ms";
+  return testing::AssertionFailure() << "never showed " << testing::PrintToString(std::string(text))
+                                     << " within " << wait.count() << " ms";
 }
 
 }  // namespace
