@@ -193,6 +193,32 @@ TEST(SysopE2e, LocalModeLogsThroughTheEnvironmentAndNamesAMissingStoreConfigurat
   }
 }
 
+// A door started with no standard input at all (a BBS or a script that closed it): the log
+// the program opens first takes descriptor 0, which is a descriptor like any other.
+TEST(SysopE2e, AVisitStartedWithStandardInputClosedStillWritesItsLog) {
+  for (const int node : {0, 2}) {
+    SCOPED_TRACE(node == 0 ? "local mode, KRAM_LOG" : "node 2, LogFile");
+    DoorFolder folder;
+    folder.write_config();
+    const std::string log = folder.host() + "visits.log";
+    RunOptions options = folder.options(node);
+    if (node == 0) {
+      folder.write_info(0, {"3", "1", "1", "Rex", "Rex", "0", "5000"});
+      options.environment = {"KRAM_LOG=" + log};
+    } else {
+      set_up_logging_node(folder, node, log);
+    }
+    options.stdin_closed = true;
+    ProgramRun run(options);
+    EXPECT_EQ(run.wait_exit(), 2);  // no keys can come: the caller's line is lost
+    const std::string caller = node == 0 ? "Rex" : dog(node);
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(event_of(lines[0], node, caller).substr(0, 12), "start: kram ");
+    EXPECT_EQ(event_of(lines[1], node, caller), "end: the caller's line was lost, exit code 2");
+  }
+}
+
 TEST(SysopE2e, NoteNewsAndLedgerProblemsAreWarnedOncePerFile) {
   DoorFolder folder;
   folder.write_config("4", "1");
