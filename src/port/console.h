@@ -2,6 +2,8 @@
 // caller's line.
 #pragma once
 
+#include <string_view>
+
 namespace kram::port {
 
 // Raw mode on a terminal standard input (no echo, no line editing, no signal keys, no
@@ -11,9 +13,13 @@ bool enter_raw_stdin();
 // Puts the terminal back as it was (safe to call more than once, and from a signal handler).
 void restore_console();
 
-// Whether the locale the program was started in speaks UTF-8. Windows: never, since the
-// console is switched to code page 437 while the program runs.
+// Whether the locale the program was started in speaks UTF-8, as its environment names it
+// (the first of LC_ALL, LC_CTYPE and LANG that is set and not empty). Windows: never, since
+// the console is switched to code page 437 while the program runs.
 bool locale_is_utf8();
+// Whether a locale name (language[_territory][.codeset][@modifier]) names the UTF-8 codeset,
+// in any of the spellings the C library takes for it (UTF-8, utf8, ...).
+bool locale_name_is_utf8(std::string_view name);
 
 // Whether standard output is a terminal the sysop watches.
 bool stdout_is_terminal();

@@ -1,14 +1,12 @@
 #include "port/console.h"
 
-#include <langinfo.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "port/signals.h"
@@ -39,16 +37,15 @@ void restore_console() {
   }
 }
 
+// Read from the environment as the C library would resolve the name, without loading the
+// locale's files: the program is linked statically and may run beside another C library's
+// locale archive. A name whose locale is not installed still says what the terminal speaks.
 bool locale_is_utf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "")) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return locale_name_is_utf8(value);
   }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
+  return false;
 }
 
 bool stdout_is_terminal() {

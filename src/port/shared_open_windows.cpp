@@ -75,7 +75,15 @@ Result<int> open_plain(const std::string& path, const StreamMode& m) {
   return emptied(*opened);
 }
 
-Result<int> try_shared_open(const std::string& path, const StreamMode& m, OpenFor operation) {
+SharedOpener::SharedOpener(const std::string& path, const StreamMode& m, OpenFor operation)
+    : path_(path), mode_(m), operation_(operation) {}
+
+SharedOpener::~SharedOpener() = default;  // nothing is kept between attempts here
+
+Result<int> SharedOpener::attempt() {
+  const std::string& path = path_;
+  const StreamMode& m = mode_;
+  const OpenFor operation = operation_;
   // The DOS share modes: an open that only reads denies writing and shares reading, so readers
   // never wait for each other; any other opens for reading and writing and shares nothing, so
   // no other open of the file, in this program or another, gets in until it is closed.

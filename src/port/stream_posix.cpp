@@ -64,10 +64,20 @@ int open_private_output(int fd) {
   return own;
 }
 
+OutputLine settle_output_line(int fd) {
+  OutputLine line{fd, is_socket(fd), true};
+  const int flags = line.socket ? 0 : ::fcntl(fd, F_GETFL);
+  line.blocking = !line.socket && (flags < 0 || !(flags & O_NONBLOCK));
+  return line;
+}
+
 bool write_all(int fd, std::string_view bytes) {
-  const bool socket = is_socket(fd);
-  const int flags = socket ? 0 : ::fcntl(fd, F_GETFL);
-  const bool blocking = !socket && (flags < 0 || !(flags & O_NONBLOCK));
+  return write_all(settle_output_line(fd), bytes);
+}
+
+bool write_all(const OutputLine& line, std::string_view bytes) {
+  const int fd = line.fd;
+  const bool blocking = line.blocking;
   int stalled_ms = 0;
   while (!bytes.empty()) {
     // Once SIGHUP or SIGTERM is in, the program is ending: a caller who has stopped reading
@@ -76,7 +86,7 @@ bool write_all(int fd, std::string_view bytes) {
     // A line that never refuses a write is asked for room first; any other is written at once,
     // since poll may call a pipe full whose last page still has room.
     if (blocking && !wait_for_room(fd, stalled_ms)) return false;
-    const ssize_t n = write_some(fd, bytes, socket, blocking);
+    const ssize_t n = write_some(fd, bytes, line.socket, blocking);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       stalled_ms = 0;

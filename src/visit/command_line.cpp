@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/number_text.h"
 #include "kram_version.h"
 #include "port/paths.h"
 #include "term/text_util.h"
@@ -30,7 +31,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     }
   }
   trim_line_end(node_text);
-  line.node_number = read_int(node_text);
+  line.node_number = read_int16(node_text);
   return line;
 }
 

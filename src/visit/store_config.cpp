@@ -1,5 +1,6 @@
 #include "visit/store_config.h"
 
+#include "host/number_text.h"
 #include "host/shared_file.h"
 #include "port/paths.h"
 #include "term/text_util.h"
@@ -43,12 +44,12 @@ std::optional<StoreConfig> parse_store_config(std::string_view content) {
 
   config.plays_per_day = 1;
   if (next_line(line)) {
-    const std::int16_t plays = read_int(line_text(line));
+    const std::int16_t plays = read_int16(line_text(line));
     config.plays_per_day = (plays == 0 || plays > 4) ? 1 : plays;
   }
 
   config.news_enabled = 1;
-  if (next_line(line)) config.news_enabled = read_int(line_text(line));
+  if (next_line(line)) config.news_enabled = read_int16(line_text(line));
   return config;
 }
 

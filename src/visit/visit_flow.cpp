@@ -11,6 +11,7 @@
 #include "host/player_info.h"
 #include "host/trade_report.h"
 #include "port/console.h"
+#include "port/paths.h"
 #include "shop/catalogue.h"
 #include "shop/messages.h"
 #include "shop/shop.h"
@@ -48,7 +49,7 @@ int end_before_kit(int code, std::string_view reason = {}) {
 // line 1 without its final '/' sends every path astray; the files' own errors would only show
 // the odd names.
 void warn_unjoined_host_dir(const std::string& host_dir) {
-  if (host_dir.empty() || host_dir.back() == '/' || host_dir.back() == '\\') return;
+  if (host_dir.empty() || port::is_path_separator(host_dir.back())) return;
   doorkit::kit_sysop_warning(
       "KRAM.CFG line 1", "line 1 of KRAM.CFG (" + host_dir +
                              ") does not end with '/': the host's files are looked " + "for as " +
@@ -93,13 +94,11 @@ ConsoleOutcome console_phase(int argc, char** argv) {
     console_error();
     return {std::nullopt, end_before_kit(1)};
   }
-  if (config->plays_per_day > 4) config->plays_per_day = 1;
   setup.config = *config;
   setup.files.dir = config->host_dir;
   warn_unjoined_host_dir(setup.files.dir);
 
   setup.ledger_path = setup.program_dir + "KRAM.DAT";
-  trim_line_end(setup.ledger_path);
 
   setup.name_line = info_text(setup.files, kInfoCallerName).substr(0, doorkit::kCallerNameLength);
   if (setup.name_line == "1") {
@@ -118,9 +117,7 @@ void start_kit_phase(const VisitSetup& setup) {
     doorkit::kit_skip_drop_file();
     doorkit::kit_set_caller_name(setup.name_line);
   } else {
-    std::string door_config = setup.files.door_config_path();
-    trim_line_end(door_config);
-    doorkit::kit_use_door_config(door_config);
+    doorkit::kit_use_door_config(setup.files.door_config_path());
     doorkit::kit_enable_personalities();
   }
   doorkit::kit_set_program_name(program_title());
@@ -141,7 +138,7 @@ void start_kit_phase(const VisitSetup& setup) {
 [[noreturn]] void door_phase(const VisitSetup& setup) {
   const HostFiles& files = setup.files;
   RandomGenerator random{static_cast<std::uint32_t>(doorkit::clock_seconds()) & 0xffffu};
-  doorkit::kit_detect_terminal(0);
+  doorkit::kit_detect_terminal();
   doorkit::kit_set_colour_delimiter('~');
   doorkit::kit_set_status_text(kStatusLineText);
 
@@ -149,10 +146,9 @@ void start_kit_phase(const VisitSetup& setup) {
   show_title_screen();
 
   // The caller's bones: none ends the visit uncounted.
-  const std::optional<std::string> bones_line = info_line(files, kInfoBones);
+  const PlayerStanding start = read_player_standing(files, info_line(files, kInfoBones));
   ShopStanding standing;
-  standing.bones = bones_line ? info_long_of(*bones_line) : 0;
-  const PlayerStanding start = read_player_standing(files, bones_line);
+  standing.bones = start.bones;
   if (standing.bones == 0) {
     show_message(Message::NoBones);
     finish_visit();

@@ -1,6 +1,7 @@
 // What the sysop learns from the built program: messages on standard error (and only when it
 // is not the caller's line), the visit log shared by nodes, --help and --version.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -249,6 +250,70 @@ TEST(SysopE2e, NoteNewsAndLedgerProblemsAreWarnedOncePerFile) {
     if (event.rfind("warning: ", 0) == 0) warnings.push_back(event);
   }
   EXPECT_EQ(warnings, (std::vector<std::string>{ledger, note, ledger, news}));
+}
+
+// The host's files hold a purchase as soon as it is made; a visit that ends at the key wait
+// after it must leave its trade in the log too.
+TEST(SysopE2e, AVisitThatEndsAtTheKeyAfterAPurchaseLogsTheTrade) {
+  struct Case {
+    const char* how;
+    bool hang_up;  // else SIGTERM
+    int code;
+    const char* end;
+  } cases[] = {{"hang-up", true, 2, "end: the caller's line was lost, exit code 2"},
+               {"SIGTERM", false, 6, "end: ended by the sysop or a signal, exit code 6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    DoorFolder folder;
+    folder.write_config();
+    write_file(folder.host() + "INFO.0", standard_info());
+    const std::string log = folder.host() + "local.log";
+    RunOptions options = folder.options(0);
+    options.environment = {"KRAM_LOG=" + log};
+    ProgramRun run(options);
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title()) << run.output();
+    ASSERT_TRUE(visit.enter_shop()) << run.output();
+    ASSERT_TRUE(visit.buy('A')) << run.output();
+    ASSERT_TRUE(visit.expect("agility point!")) << run.output();
+    ASSERT_TRUE(visit.expect("PAW A KEY!")) << run.output();
+    if (c.hang_up) {
+      run.close_input();
+    } else {
+      kill(run.pid(), SIGTERM);
+    }
+    EXPECT_EQ(run.wait_exit(), c.code);
+    EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 715u);
+    std::vector<std::string> events;
+    for (const std::string& line : lines_of(read_file(log))) {
+      events.push_back(event_of(line, 0, "Rex"));
+    }
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1], "trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850");
+    EXPECT_EQ(events[2], c.end);
+  }
+}
+
+TEST(SysopE2e, ATradeWhoseNoteCannotBeOpenedSaysTheHostWasNotTold) {
+  DoorFolder folder;
+  folder.write_config();
+  const std::string log = folder.host() + "visits.log";
+  set_up_logging_node(folder, 2, log);
+  write_file(folder.host() + "KNL.NWS", "");
+  mkdir((folder.host() + "NOTE.3").c_str(), 0755);  // a folder in the note file's place
+  ASSERT_EQ(trading_visit(folder, 2), "");
+  const std::string not_told = "; the host was not told: cannot open the note file " +
+                               folder.host() + "NOTE.3: Is a directory";
+  std::vector<std::string> trades;
+  for (const std::string& line : lines_of(read_file(log))) {
+    const std::string event = event_of(line, 2, dog(2));
+    if (event.rfind("trade: ", 0) == 0) trades.push_back(event);
+  }
+  EXPECT_EQ(trades,
+            (std::vector<std::string>{
+                "trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850" + not_told,
+                "trade: sold 1 agility point (kind 0) for 75 bones, bones after 4925" + not_told}));
+  EXPECT_EQ(read_file(folder.host() + "KNL.NWS"), "");  // no news of a trade the host never heard
 }
 
 // A line 1 without its final '/' used to end like a missing drop file, with no word of why.

@@ -80,11 +80,12 @@ Trace& item_list_screen(Trace& t, ListMode mode, ListShape shape, const std::str
               {'I', " max hit point", "1,350", "675"}};
   t.heading()
       .text("Here is a current list of items that are")
-      .text(mode == kForSale ? " for sale.  " : " wanted ")
+      .text(mode == ListMode::ForSale ? " for sale.  " : " wanted ")
       .ends(2);
   t.blanks(16).colour(3).text("Item").blanks(31).text("Bones").ends(1);
   t.blanks(16).colour(12).text("----").blanks(31).text("-----").ends(1);
-  for (const Row& r : rows) t.item_row(r.key, r.name, mode == kForSale ? r.for_sale : r.wanted);
+  for (const Row& r : rows)
+    t.item_row(r.key, r.name, mode == ListMode::ForSale ? r.for_sale : r.wanted);
   if (shape.row_j) t.item_row('J', " hot-dog jump", "1,500");
   if (shape.row_x) t.item_row('X', " in heat", "1,650");
   t.blanks(8).key_label("Q").colour(15).text("uit").ends(shape.quit_line_ends);
@@ -168,9 +169,9 @@ TEST_F(ShopMenu, BOpensTheSaleListAndSTheWantedListThenTheShopAgain) {
   trading_post().shop_menu();
   Trace t;
   shop(t, phrase(0)).choice_echo("B");
-  item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
+  item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(1)).ends(1);
   shop(t, phrase(2)).choice_echo("S");
-  item_list_screen(t, kWanted, kWantedList, phrase(3)).ends(1);
+  item_list_screen(t, ListMode::Wanted, kWantedList, phrase(3)).ends(1);
   shop(t, phrase(4)).choice_echo("Q");
   EXPECT_EQ(attr_trace(kit.output()), t.str());
 }
@@ -195,23 +196,23 @@ TEST_F(ItemList, RowsShownAndFillerLineEndsKeepTheHeight) {
     const char* version;
     const char* line39;
     ListShape shape;
-  } cases[] = {{kForSale, "1", "2.02", "0", {true, true, 3}},
-               {kForSale, "1", "2.02", "1", {false, true, 4}},
-               {kForSale, "0", "2.02", "0", {true, false, 4}},
-               {kForSale, "0", "2.02", "1", {false, false, 5}},
-               {kForSale, "1", "2.01", "1", {true, true, 3}},
-               {kForSale, "2", "2.01", "0", {true, false, 4}},
-               {kWanted, "1", "2.02", "0", {false, false, 5}},
-               {kWanted, "1", "2.02", "1", {false, false, 5}},
-               {kWanted, "0", "2.0", "1", {false, false, 5}}};
+  } cases[] = {{ListMode::ForSale, "1", "2.02", "0", {true, true, 3}},
+               {ListMode::ForSale, "1", "2.02", "1", {false, true, 4}},
+               {ListMode::ForSale, "0", "2.02", "0", {true, false, 4}},
+               {ListMode::ForSale, "0", "2.02", "1", {false, false, 5}},
+               {ListMode::ForSale, "1", "2.01", "1", {true, true, 3}},
+               {ListMode::ForSale, "2", "2.01", "0", {true, false, 4}},
+               {ListMode::Wanted, "1", "2.02", "0", {false, false, 5}},
+               {ListMode::Wanted, "1", "2.02", "1", {false, false, 5}},
+               {ListMode::Wanted, "0", "2.0", "1", {false, false, 5}}};
   int prompt_row = -1;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.line3) + " " + c.version + " " + c.line39 + " mode " +
-                 std::to_string(c.mode));
+    SCOPED_TRACE(std::string(c.line3) + " " + c.version + " " + c.line39 + " " +
+                 (c.mode == ListMode::ForSale ? "for sale" : "wanted"));
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit("Q");
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -234,10 +235,10 @@ TEST_F(ItemList, UnusedKeysRedrawTheListOnly) {
     random_ = RandomGenerator{kSeed};
     write_info({{3, "1"}});
     CapturedKit kit(std::string(key) + "q");
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1);
-    item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0)).ends(1);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(1)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
 }
@@ -252,18 +253,18 @@ TEST_F(ItemList, KeysThatReturnWithoutATrade) {
     char key;
     ListShape shape;
   } cases[] = {
-      {"J in the wanted list", kWanted, "1", "2.02", "0", 'J', kWantedList},
-      {"X in the wanted list", kWanted, "1", "2.02", "0", 'x', kWantedList},
-      {"X not listed", kForSale, "0", "2.02", "0", 'X', {true, false, 4}},
-      {"J switched off by line 39", kForSale, "1", "2.02", "1", 'j', {false, true, 4}},
-      {"Q", kForSale, "1", "2.02", "0", 'q', kFullSaleList},
+      {"J in the wanted list", ListMode::Wanted, "1", "2.02", "0", 'J', kWantedList},
+      {"X in the wanted list", ListMode::Wanted, "1", "2.02", "0", 'x', kWantedList},
+      {"X not listed", ListMode::ForSale, "0", "2.02", "0", 'X', {true, false, 4}},
+      {"J switched off by line 39", ListMode::ForSale, "1", "2.02", "1", 'j', {false, true, 4}},
+      {"Q", ListMode::ForSale, "1", "2.02", "0", 'q', kFullSaleList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, c.key));
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -276,9 +277,11 @@ TEST_F(ItemList, KeysThatReturnWithoutATrade) {
 TEST_F(ItemList, JumpBeforeVersion202ShowsMessageNine) {
   write_info({{38, "2.01"}, {39, "0"}});
   CapturedKit kit("Jk");
-  trading_post().item_list(kForSale);
+  trading_post().item_list_menu(ListMode::ForSale);
   Trace t;
-  item_list_screen(t, kForSale, {true, false, 4}, phrase(0)).ends(1).message_box(kMessage9);
+  item_list_screen(t, ListMode::ForSale, {true, false, 4}, phrase(0))
+      .ends(1)
+      .message_box(kMessage9);
   EXPECT_EQ(attr_trace(kit.output()), t.str());
   EXPECT_EQ(standing_.bones, 5000);
   EXPECT_EQ(standing_.purchases, 0);
@@ -298,9 +301,9 @@ TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
     write_info({{3, "1"}, {26, "0"}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(c.keys);
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0));
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0));
     const std::string list = attr_trace(kit.output()).substr(0, t.str().size());
     EXPECT_EQ(list, t.str());
     // Two line ends, then the report.
@@ -326,9 +329,9 @@ TEST_F(ItemList, SecondPurchaseOfAnyKindIsTooGreedy) {
     standing_.purchases = 1;
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, key) + "k");
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1).message_box(kMessage3);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0)).ends(1).message_box(kMessage3);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
     EXPECT_EQ(standing_.bones, 5000);
   }
@@ -339,18 +342,18 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
   standing_.bones = 149;
   {
     CapturedKit kit("Ak");
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0));
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0));
     t.ends(1).message_box(kMessage4);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   {
     random_ = RandomGenerator{kSeed};
     CapturedKit kit("Ak");
-    trading_post().item_list(kWanted);
+    trading_post().item_list_menu(ListMode::Wanted);
     Trace t;
-    item_list_screen(t, kWanted, kWantedList, phrase(0)).message_box(kMessage6);
+    item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0)).message_box(kMessage6);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   EXPECT_EQ(standing_.bones, 149);
@@ -359,9 +362,9 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
 TEST_F(ItemList, SaleFromTheWantedList) {
   standing_.holdings[5] = 2;  // alley fights
   CapturedKit kit("fk");
-  trading_post().item_list(kWanted);
+  trading_post().item_list_menu(ListMode::Wanted);
   Trace t;
-  item_list_screen(t, kWanted, kWantedList, phrase(0));
+  item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0));
   EXPECT_EQ(attr_trace(kit.output()).substr(0, t.str().size()), t.str());
   std::string after = kit.output().substr(kit.output().rfind('.') + 1);
   EXPECT_EQ(after.substr(0, 2), "\n\r");

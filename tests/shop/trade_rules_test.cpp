@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
@@ -24,6 +26,8 @@ using test::TempDir;
 using test::Trace;
 
 constexpr std::int32_t kMaxBones = std::numeric_limits<std::int32_t>::max();
+constexpr ItemKind kAgility = ItemKind::AgilityPoint;
+constexpr ItemKind kHeat = ItemKind::InHeat;
 
 // The box a refusal shows, by its message number; which text each number has is checked on
 // its own below.
@@ -119,21 +123,21 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
     int message;  // 0: completed
     std::int32_t bones_after;
   } cases[] = {
-      {"price equal to the bones", 150, 0, "0", 0, 150, 0, 0},
-      {"one bone short", 149, 0, "0", 0, 150, 4, 149},
-      {"second purchase", 5000, 1, "0", 0, 150, 3, 5000},
-      {"second purchase before the price", 10, 1, "0", 0, 150, 3, 10},
-      {"second purchase before heat", 5000, 1, "1", 11, 1000, 3, 5000},
-      {"in heat", 5000, 0, "1", 11, 1000, 7, 5000},
-      {"safe day", 5000, 0, "2", 11, 1000, 8, 5000},
-      {"price before heat", 999, 0, "1", 11, 1000, 4, 999},
-      {"neither in heat nor safe", 5000, 0, "0", 11, 1000, 0, 4000},
-      {"another heat value", 5000, 0, "3", 11, 1000, 0, 4000},
-      {"heat line wraps to 4464", 5000, 0, "70000", 11, 1000, 0, 4000},
-      {"heat only matters for kind 11", 5000, 0, "1", 0, 150, 0, 4850},
-      {"jump", 5000, 0, "1", 18, 1100, 0, 3900},
-      {"whole purse", kMaxBones, 0, "0", 7, kMaxBones, 0, 0},
-      {"negative price stops at the top", kMaxBones - 10, 0, "0", 0, -150, 0, kMaxBones},
+      {"price equal to the bones", 150, 0, "0", kAgility, 150, 0, 0},
+      {"one bone short", 149, 0, "0", kAgility, 150, 4, 149},
+      {"second purchase", 5000, 1, "0", kAgility, 150, 3, 5000},
+      {"second purchase before the price", 10, 1, "0", kAgility, 150, 3, 10},
+      {"second purchase before heat", 5000, 1, "1", kHeat, 1000, 3, 5000},
+      {"in heat", 5000, 0, "1", kHeat, 1000, 7, 5000},
+      {"safe day", 5000, 0, "2", kHeat, 1000, 8, 5000},
+      {"price before heat", 999, 0, "1", kHeat, 1000, 4, 999},
+      {"neither in heat nor safe", 5000, 0, "0", kHeat, 1000, 0, 4000},
+      {"another heat value", 5000, 0, "3", kHeat, 1000, 0, 4000},
+      {"heat line wraps to 4464", 5000, 0, "70000", kHeat, 1000, 0, 4000},
+      {"heat only matters for the in-heat item", 5000, 0, "1", kAgility, 150, 0, 4850},
+      {"jump", 5000, 0, "1", ItemKind::HotDogJump, 1100, 0, 3900},
+      {"whole purse", kMaxBones, 0, "0", ItemKind::Pup, kMaxBones, 0, 0},
+      {"negative price stops at the top", kMaxBones - 10, 0, "0", kAgility, -150, 0, kMaxBones},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,11 +164,74 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
   }
 }
 
+TEST_F(BuyItem, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
+  standing_.bones = 5000;
+  CapturedKit kit("xy");
+  ASSERT_TRUE(trading_post().buy_item(150, kAgility));
+  const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
+  EXPECT_EQ(attr_trace(kit.output()), "\n\r{12}" + rule + "\n\r{14}" + std::string(16, ' ') +
+                                          "{9}Rex{14} bought {12}1{15} agility point!  \n\r\n\r" +
+                                          "{12}" + rule + "\n\r\n\r" +
+                                          "{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r");
+  EXPECT_EQ(doorkit::kit_get_key(true), 'y');  // exactly one key taken
+}
+
+TEST_F(BuyItem, ANoteFileThatCannotBeOpenedIsNamedAndTheTradeStillShown) {
+  // The host folder gone since the visit began: the report falls back on the start's values.
+  TradeReporter reporter(HostFiles{host().file("gone/"), 0}, {true, 3, "Rex", 5000}, false,
+                         program_title());
+  Shop shop(standing_, files_, reporter, random_);
+  standing_.bones = 5000;
+  CapturedKit kit("k");
+  ASSERT_TRUE(shop.buy_item(150, kAgility));
+  const std::string shown = attr_trace(kit.output());
+  EXPECT_EQ(shown.rfind("\n\rCan't open file: " + host().path() + "gone/NOTE.3.{12}---:", 0), 0u)
+      << shown;
+  EXPECT_NE(shown.find("{9}Rex{14} bought {12}1{15} agility point!  "), std::string::npos) << shown;
+}
+
+// A visit may end at the key wait after a trade (a hang-up here), when the host's files
+// already hold it: the log has the trade by then, and says when the host was not told.
+TEST_F(BuyItem, TheLogTellsTheTradeBeforeTheKeyWaitAndWhenTheHostWasNotTold) {
+  const std::string bought =
+      "trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850";
+  struct Case {
+    const char* what;
+    bool note_folder;  // a folder in the note file's place
+    std::string line;
+  } cases[] = {
+      {"told", false, bought},
+      {"not told", true,
+       bought + "; the host was not told: cannot open the note file " + host().path() +
+           "NOTE.3: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_visit();
+    const std::string log = host().file("visits.log");
+    std::remove(log.c_str());
+    if (c.note_folder) {
+      ASSERT_TRUE(std::filesystem::create_directory(host().file("NOTE.3")));
+    }
+    standing_.bones = 5000;
+    {
+      CapturedKit kit;  // no key: the caller is gone by the wait
+      doorkit::kit_open_log(log);
+      EXPECT_THROW(trading_post().buy_item(150, kAgility), test::KitEnded);
+    }
+    const std::string text = read_file(log);
+    const std::size_t at = text.find(" trade: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at + 1, text.find('\n', at) - at - 1), c.line);
+    std::filesystem::remove(host().file("NOTE.3"));
+  }
+}
+
 TEST_F(BuyItem, UnreadableHeatStateAllowsThePurchase) {
   standing_.bones = 1000;
   remove_info();
   CapturedKit kit("kk");
-  EXPECT_TRUE(trading_post().buy_item(1000, kInHeat));
+  EXPECT_TRUE(trading_post().buy_item(1000, ItemKind::InHeat));
   EXPECT_EQ(standing_.bones, 0);
 }
 
@@ -191,7 +258,7 @@ TEST_F(SellItem, OneSalePerVisitAndBonesStopAtTheTop) {
     v.sales = c.sales;
     const Standing before = standing_of(standing_);
     CapturedKit kit("kk");
-    EXPECT_EQ(trading_post().sell_item(c.amount, 0), c.done);
+    EXPECT_EQ(trading_post().sell_item(c.amount, kAgility), c.done);
     EXPECT_EQ(v.bones, c.bones_after);
     if (c.done) {
       expect_line_ends_then_report(kit.output(), 1);
@@ -212,14 +279,14 @@ TEST_F(TradeItem, HeldCountCheckComesBeforeTheSaleLimit) {
   const Standing before = standing_of(standing_);
   {
     CapturedKit kit("k");
-    trading_post().trade_item(kWanted, 150, 0);  // holds no agility points
+    trading_post().trade_item(ListMode::Wanted, 150, kAgility);  // holds none
     EXPECT_EQ(attr_trace(kit.output()), box(6));
   }
   v.holdings[0] = 1;
   const Standing holding = standing_of(standing_);
   {
     CapturedKit kit("k");
-    trading_post().trade_item(kWanted, 150, 0);
+    trading_post().trade_item(ListMode::Wanted, 150, kAgility);
     EXPECT_EQ(attr_trace(kit.output()), box(5));
   }
   EXPECT_EQ(standing_of(standing_), holding);
@@ -232,7 +299,7 @@ TEST_F(TradeItem, SaleAtMultiplierTwoPaysHalfTheListPriceTwice) {
   v.bones = 10;
   v.holdings[0] = 3;
   CapturedKit kit("kk");
-  trading_post().trade_item(kWanted, 150, 0);
+  trading_post().trade_item(ListMode::Wanted, 150, kAgility);
   EXPECT_EQ(v.bones, 160);
   EXPECT_EQ(v.holdings[0], 2);
   EXPECT_EQ(v.sales, 1);
@@ -244,14 +311,14 @@ TEST_F(TradeItem, APupBoughtCanBeSoldInTheSameVisit) {
   v.bones = 1000;
   {
     CapturedKit kit("kk");
-    trading_post().trade_item(kForSale, 450, 7);
+    trading_post().trade_item(ListMode::ForSale, 450, ItemKind::Pup);
     expect_line_ends_then_report(kit.output(), 2);
   }
   EXPECT_EQ(v.holdings[2], 1);
   EXPECT_EQ(v.bones, 550);
   {
     CapturedKit kit("kk");
-    trading_post().trade_item(kWanted, 450, 7);
+    trading_post().trade_item(ListMode::Wanted, 450, ItemKind::Pup);
   }
   EXPECT_EQ(v.holdings[2], 0);
   EXPECT_EQ(v.bones, 775);
@@ -275,14 +342,14 @@ TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
     const Standing before = standing_of(standing_);
     {
       CapturedKit kit("k");
-      trading_post().trade_item(kForSale, 1200, 16);  // hit point
+      trading_post().trade_item(ListMode::ForSale, 1200, ItemKind::HitPoint);
       // The trade step's line end, then the box.
       EXPECT_EQ(attr_trace(kit.output()), "\n\r" + box(c.message));
     }
     EXPECT_EQ(standing_of(standing_), before);
     {
       CapturedKit kit("k");
-      trading_post().trade_item(kWanted, 1200, 16);
+      trading_post().trade_item(ListMode::Wanted, 1200, ItemKind::HitPoint);
       EXPECT_EQ(attr_trace(kit.output()), box(6));
     }
     EXPECT_EQ(standing_of(standing_), before);
@@ -290,7 +357,15 @@ TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
 }
 
 TEST_F(TradeItem, EveryListedHeldKindMovesItsOwnSlot) {
-  const ItemKind kinds[] = {0, 6, 7, 12, 13, 14, 15, 16, 17};
+  const ItemKind kinds[] = {kAgility,
+                            ItemKind::LiverSnack,
+                            ItemKind::Pup,
+                            ItemKind::StrengthPoint,
+                            ItemKind::DefensePoint,
+                            ItemKind::AlleyFight,
+                            ItemKind::PlayerFight,
+                            ItemKind::HitPoint,
+                            ItemKind::MaxHitPoint};
   for (std::size_t slot = 0; slot < 9; ++slot) {
     new_visit();
     SetUp();
@@ -298,16 +373,16 @@ TEST_F(TradeItem, EveryListedHeldKindMovesItsOwnSlot) {
     v.bones = 100000;
     {
       CapturedKit kit("kk");
-      trading_post().trade_item(kForSale, 150, kinds[slot]);
+      trading_post().trade_item(ListMode::ForSale, 150, kinds[slot]);
     }
     std::array<std::int16_t, 9> expected{};
     expected[slot] = 1;
-    EXPECT_EQ(v.holdings, expected) << kinds[slot];
+    EXPECT_EQ(v.holdings, expected) << item_name(kinds[slot]);
     {
       CapturedKit kit("kk");
-      trading_post().trade_item(kWanted, 150, kinds[slot]);
+      trading_post().trade_item(ListMode::Wanted, 150, kinds[slot]);
     }
-    EXPECT_EQ(v.holdings, (std::array<std::int16_t, 9>{})) << kinds[slot];
+    EXPECT_EQ(v.holdings, (std::array<std::int16_t, 9>{})) << item_name(kinds[slot]);
     EXPECT_EQ(v.bones, 100000 - 150 + 75);
   }
 }
@@ -330,8 +405,8 @@ TEST_F(TradeItem, ReportSeesTheBonesAfterEachTrade) {
   v.holdings[1] = 1;
   {
     CapturedKit kit("kk");
-    trading_post().trade_item(kForSale, 150, 0);
-    trading_post().trade_item(kWanted, 300, 6);
+    trading_post().trade_item(ListMode::ForSale, 150, kAgility);
+    trading_post().trade_item(ListMode::Wanted, 300, ItemKind::LiverSnack);
   }
   const auto written = notes(host());
   ASSERT_EQ(written.size(), 2u);
@@ -348,7 +423,7 @@ TEST_F(TradeItem, SaleThatWouldPassTheTopCapsTheBonesAndTheReportAgrees) {
   v.holdings[8] = 1;
   {
     CapturedKit kit("k");
-    trading_post().trade_item(kWanted, 1350, 17);  // pays 675
+    trading_post().trade_item(ListMode::Wanted, 1350, ItemKind::MaxHitPoint);  // pays 675
   }
   EXPECT_EQ(v.bones, kMaxBones);
   const auto written = notes(host());

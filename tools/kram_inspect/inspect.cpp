@@ -121,10 +121,11 @@ Report inspect_note_file(std::string_view bytes, TextStyle style) {
     out.line("  " + padded("reserved", 14) + std::to_string(record.reserved));
     if (record.reserved != 0) out.problem(at, "reserved is not 0");
     const std::string_view labels[3] = {"item change", "bones change", "extra change"};
-    const std::string* codes[3] = {&record.item_change, &record.bones_change, &record.extra_change};
+    const std::string* changes[3] = {&record.item_change, &record.bones_change,
+                                     &record.extra_change};
     for (int f = 0; f < 3; ++f) {
       check_text_field(out, bytes, at + kNoteChangeOffset[f], kNoteChangeSize, labels[f]);
-      show_change(out, at + kNoteChangeOffset[f], labels[f], *codes[f], f == 1);
+      show_change(out, at + kNoteChangeOffset[f], labels[f], *changes[f], f == 1);
     }
     // The host shows the heading and its rule as two lines, so they are shown apart here too;
     // together they would run past 80 columns.

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
+#include "doorkit/line/connection.h"
 #include "doorkit/session/kit_state.h"
 #include "support/captured_kit.h"
 #include "support/test_clock.h"
@@ -37,7 +41,7 @@ class RemoteKit {
   // Milliseconds kit_detect_terminal took on the test clock.
   long detect() {
     const std::int64_t start = clock_.now_ms();
-    doorkit::kit_detect_terminal(0);
+    doorkit::kit_detect_terminal();
     return static_cast<long>(clock_.now_ms() - start);
   }
 
@@ -48,7 +52,7 @@ class RemoteKit {
 
 TEST(TerminalProbe, NoProbeOnTheConsole) {
   test::CapturedKit kit({}, TerminalKind::Plain);  // a local line
-  doorkit::kit_detect_terminal(0);
+  doorkit::kit_detect_terminal();
   EXPECT_EQ(kit.output(), "");
   EXPECT_TRUE(doorkit::kit_state().caller.ansi_marked);
   EXPECT_EQ(doorkit::kit_state().out.encoder.kind(), TerminalKind::Plain);
@@ -148,11 +152,72 @@ TEST(TerminalProbe, CallerGoneDuringAProbeIsALostCarrier) {
   RemoteKit kit(TerminalKind::Plain);  // no keys, not staying: the line hangs up
   int code = -1;
   try {
-    doorkit::kit_detect_terminal(0);
+    doorkit::kit_detect_terminal();
   } catch (const test::KitEnded& ended) {
     code = ended.code;
   }
   EXPECT_EQ(code, doorkit::kExitCarrierLost);
+}
+
+// A terminal behind a paste: once asked, it delivers a megabyte of typed-ahead bytes and then
+// its reply, in reads of 512 bytes as a pipe gives them, the reply's first bytes at the end
+// of one read and the rest in the next.
+class PastedLine : public doorkit::Connection {
+ public:
+  PastedLine(std::string request, std::string reply, std::size_t split)
+      : request_(std::move(request)) {
+    const std::size_t junk = (1 << 20) + kRead - split;
+    pending_ = std::string(junk, 'x') + reply;
+  }
+  bool send(std::string_view bytes) override {
+    if (bytes.find(request_) != std::string_view::npos) asked_ = true;
+    return true;
+  }
+  doorkit::ReadStatus receive(std::string& keys, int timeout_ms) override {
+    if (!asked_ || at_ >= pending_.size()) {
+      if (timeout_ms > 0) doorkit::clock_sleep_ms(timeout_ms);
+      return doorkit::ReadStatus::Timeout;
+    }
+    const std::size_t n = std::min(kRead, pending_.size() - at_);
+    keys.append(pending_, at_, n);
+    at_ += n;
+    return doorkit::ReadStatus::Data;
+  }
+  bool remote() const override { return true; }
+
+ private:
+  static constexpr std::size_t kRead = 512;
+  std::string request_;
+  std::string pending_;
+  std::size_t at_ = 0;
+  bool asked_ = false;
+};
+
+TEST(TerminalProbe, RepliesBehindAPasteAreFoundWhereverAReadSplitsThem) {
+  struct Case {
+    const char* name;
+    TerminalKind kind;
+    std::string request, reply;
+    std::size_t split;  // bytes of the reply in the first read
+    bool ansi, rip;
+  };
+  const Case cases[] = {
+      {"ANSI, ESC alone", TerminalKind::Plain, "\x1b[6n", "\x1b[24;80R", 1, true, false},
+      {"ANSI, ESC [ and digits", TerminalKind::Plain, "\x1b[6n", "\x1b[24;80R", 4, true, false},
+      {"RIP, R alone", TerminalKind::Ansi, "\x1b[!", "RIP015410", 1, false, true},
+      {"RIP, RI", TerminalKind::Ansi, "\x1b[!", "rip015410", 2, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doorkit::reset_for_test();
+    test::TestClock clock;
+    doorkit::start_for_test(std::make_unique<PastedLine>(c.request, c.reply, c.split), c.kind);
+    doorkit::kit_detect_terminal();
+    EXPECT_EQ(doorkit::kit_state().caller.ansi_marked, c.ansi || c.kind == TerminalKind::Ansi);
+    EXPECT_EQ(doorkit::kit_state().caller.rip_marked, c.rip);
+    EXPECT_TRUE(doorkit::kit_state().in.keys.empty());
+    doorkit::reset_for_test();
+  }
 }
 
 }  // namespace
