@@ -17,6 +17,7 @@
 
 #include "support/caller_line.h"
 #include "support/lock_holder.h"
+#include "support/pc_colour.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
@@ -270,7 +271,7 @@ TEST(FaultsE2e, AFatalSignalPutsTheConsoleAndTheSocketBack) {
   // scrolls instead of staying below a scroll region.
   Screen screen(80, 25);
   screen.feed(console.received());
-  EXPECT_EQ(screen.attribute(), 7);
+  EXPECT_EQ(screen.attribute(), pc::LightGrey);
   screen.feed("\x1b[25;1Hlast\n\r");
   EXPECT_EQ(screen.visible_text(23), "last");
   EXPECT_EQ(screen.visible_text(24), "");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/pc_colour.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
@@ -44,12 +45,12 @@ void expect_row(const Screen& screen, int row, char key, const std::string& name
   EXPECT_EQ(screen.text(row),
             label + name + std::string(56 - label.size() - name.size() - price.size(), ' ') + price)
       << key;
-  EXPECT_EQ(screen.cell(row, 8).attr, 12) << key;
-  EXPECT_EQ(screen.cell(row, 9).attr, 15) << key;
-  EXPECT_EQ(screen.cell(row, 10).attr, 12) << key;
-  EXPECT_EQ(screen.cell(row, 12).attr, 11) << key;
-  EXPECT_EQ(screen.cell(row, 15).attr, 13) << key;
-  EXPECT_EQ(screen.cell(row, 55).attr, 11) << key;
+  EXPECT_EQ(screen.cell(row, 8).attr, pc::LightRed) << key;
+  EXPECT_EQ(screen.cell(row, 9).attr, pc::White) << key;
+  EXPECT_EQ(screen.cell(row, 10).attr, pc::LightRed) << key;
+  EXPECT_EQ(screen.cell(row, 12).attr, pc::LightCyan) << key;
+  EXPECT_EQ(screen.cell(row, 15).attr, pc::LightMagenta) << key;
+  EXPECT_EQ(screen.cell(row, 55).attr, pc::LightCyan) << key;
 }
 
 TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
@@ -99,8 +100,8 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
 
   const int street = screen.find_row("Bones in PAW: 5,000");
   ASSERT_GE(street, 0);
-  EXPECT_EQ(screen.cell(street, 0).attr, 11);
-  EXPECT_EQ(screen.cell(street, 14).attr, 3);
+  EXPECT_EQ(screen.cell(street, 0).attr, pc::LightCyan);
+  EXPECT_EQ(screen.cell(street, 14).attr, pc::Cyan);
   EXPECT_EQ(screen.text(street + 4), std::string(16, ' ') + "(T)ake a look inside!");
   EXPECT_EQ(screen.text(street + 5), std::string(16, ' ') + "(R)eturn to Streets");
 
@@ -109,7 +110,7 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   EXPECT_EQ(screen.text(shop + 3), "");
   EXPECT_EQ(screen.text(shop + 4),
             "\"Many items are here for sale or purchase. Make your choice.\"");
-  EXPECT_EQ(screen.cell(shop + 4, 0).attr, 3);
+  EXPECT_EQ(screen.cell(shop + 4, 0).attr, pc::Cyan);
   EXPECT_EQ(screen.text(shop + 8), "BONES IN PAW: 5,000");
 
   // The sale list: heading, every row ending in column 56, J and X, then Quit.
@@ -117,8 +118,8 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   ASSERT_GT(sale, shop);
   EXPECT_EQ(screen.text(sale + 2), std::string(16, ' ') + "Item" + std::string(31, ' ') + "Bones");
   EXPECT_EQ(screen.text(sale + 3), std::string(16, ' ') + "----" + std::string(31, ' ') + "-----");
-  EXPECT_EQ(screen.cell(sale + 2, 16).attr, 3);
-  EXPECT_EQ(screen.cell(sale + 3, 16).attr, 12);
+  EXPECT_EQ(screen.cell(sale + 2, 16).attr, pc::Cyan);
+  EXPECT_EQ(screen.cell(sale + 3, 16).attr, pc::LightRed);
   expect_row(screen, sale + 4, 'A', " agility point", "150");
   expect_row(screen, sale + 6, 'C', " pup", "450");
   expect_row(screen, sale + 10, 'G', " player fight", "1,050");
@@ -126,7 +127,7 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   expect_row(screen, sale + 13, 'J', " hot-dog jump", "1,500");
   expect_row(screen, sale + 14, 'X', " in heat", "1,650");
   EXPECT_EQ(screen.text(sale + 15), std::string(8, ' ') + "(Q)uit");
-  EXPECT_EQ(screen.cell(sale + 15, 11).attr, 15);
+  EXPECT_EQ(screen.cell(sale + 15, 11).attr, pc::White);
   // Three line ends after Quit: the prompt stands three rows below it.
   EXPECT_NE(screen.text(sale + 18).find(kPromptEnd), std::string::npos);
 
@@ -176,7 +177,7 @@ TEST(ShopE2e, StreetRedrawsForUnusedKeysAndQLeavesWithR) {
   ASSERT_GT(prompt, second);
   const std::string prompt_text = screen.text(prompt);
   EXPECT_EQ(prompt_text.substr(prompt_text.size() - 6), " Rex.R");
-  EXPECT_EQ(screen.cell(prompt, static_cast<int>(prompt_text.size()) - 1).attr, 3);
+  EXPECT_EQ(screen.cell(prompt, static_cast<int>(prompt_text.size()) - 1).attr, pc::Cyan);
 }
 
 TEST(ShopE2e, EnterGoesInAndAnOldHostRefusesTheJumpWithMessageNine) {
@@ -215,8 +216,8 @@ TEST(ShopE2e, EnterGoesInAndAnOldHostRefusesTheJumpWithMessageNine) {
             std::string(12, ' ') + "\xc9" + std::string(52, '\xcd') + "\xbb");
   EXPECT_EQ(screen.text(message + 1),
             std::string(12, ' ') + "\xc8" + std::string(52, '\xcd') + "\xbc");
-  EXPECT_EQ(screen.cell(message, 12).attr, 9);
-  EXPECT_EQ(screen.cell(message, 14).attr, 14);
+  EXPECT_EQ(screen.cell(message, 12).attr, pc::LightBlue);
+  EXPECT_EQ(screen.cell(message, 14).attr, pc::Yellow);
   // Nothing was traded.
   EXPECT_FALSE(file_exists(folder.host() + "NOTE.3"));
   // Below the box: its 10 line ends to the key prompt and the prompt's 2, then the shop

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/caller_line.h"
+#include "support/pc_colour.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
@@ -97,8 +98,8 @@ TEST(TerminalsE2e, TelnetCallersSeeWholeBoxesAndAlignedPrices) {
     EXPECT_EQ(screen.text(top), std::string(19, ' ') + edge('\xc9', 40, '\xbb'));
     EXPECT_EQ(screen.text(top + 2).find(kTitle), 26u);
     EXPECT_EQ(screen.text(top + 4), std::string(19, ' ') + edge('\xc8', 40, '\xbc'));
-    EXPECT_EQ(screen.cell(top, 19).attr, c.colour ? 9 : 7);
-    EXPECT_EQ(screen.cell(top, 60).attr, c.colour ? 9 : 7);
+    EXPECT_EQ(screen.cell(top, 19).attr, c.colour ? pc::LightBlue : pc::LightGrey);
+    EXPECT_EQ(screen.cell(top, 60).attr, c.colour ? pc::LightBlue : pc::LightGrey);
 
     const int list = screen.find_row("items that are wanted", top);
     ASSERT_GT(list, top);
@@ -116,8 +117,8 @@ TEST(TerminalsE2e, TelnetCallersSeeWholeBoxesAndAlignedPrices) {
     EXPECT_EQ(screen.text(message - 1), std::string(12, ' ') + edge('\xc9', 52, '\xbb'));
     EXPECT_EQ(screen.text(message), std::string(12, ' ') + "\xba " + kNotHeld + " \xba");
     EXPECT_EQ(screen.text(message + 1), std::string(12, ' ') + edge('\xc8', 52, '\xbc'));
-    EXPECT_EQ(screen.cell(message, 14).attr, c.colour ? 14 : 7);
-    EXPECT_EQ(screen.cell(message, 65).attr, c.colour ? 9 : 7);
+    EXPECT_EQ(screen.cell(message, 14).attr, c.colour ? pc::Yellow : pc::LightGrey);
+    EXPECT_EQ(screen.cell(message, 65).attr, c.colour ? pc::LightBlue : pc::LightGrey);
   }
 }
 
@@ -137,12 +138,15 @@ TEST(TerminalsE2e, AvatarCallerGetsAvatarCodesOnly) {
   auto repeat = [](char c, int n) { return std::string{'\x19', c, static_cast<char>(n)}; };
   auto colour = [](int attr) { return std::string{'\x16', '\x01', static_cast<char>(attr)}; };
   const std::string& got = caller.received();
-  const std::string top = repeat(' ', 19) + colour(9) + "\xc9" + repeat('\xcd', 40) + "\xbb" +
-                          colour(0) + "\n\r" + repeat(' ', 19) + colour(9) + "\xba" + colour(10) +
-                          repeat(' ', 40) + colour(9) + "\xba" + colour(0) + "\n\r";
+  const std::string top = repeat(' ', 19) + colour(pc::LightBlue) + "\xc9" + repeat('\xcd', 40) +
+                          "\xbb" + colour(pc::Black) + "\n\r" + repeat(' ', 19) +
+                          colour(pc::LightBlue) + "\xba" + colour(pc::LightGreen) +
+                          repeat(' ', 40) + colour(pc::LightBlue) + "\xba" + colour(pc::Black) +
+                          "\n\r";
   EXPECT_NE(got.find(top), std::string::npos);
-  const std::string message = repeat(' ', 12) + colour(9) + "\xba" + colour(0) + " " + colour(14) +
-                              kNotHeld + colour(0) + " " + colour(9) + "\xba" + colour(0);
+  const std::string message = repeat(' ', 12) + colour(pc::LightBlue) + "\xba" + colour(pc::Black) +
+                              " " + colour(pc::Yellow) + kNotHeld + colour(pc::Black) + " " +
+                              colour(pc::LightBlue) + "\xba" + colour(pc::Black);
   EXPECT_NE(got.find(message), std::string::npos);
   // No ANSI control besides the RIP question (a byte 27 may still be a repeat count).
   EXPECT_EQ(count(got, "\x1b["), 1u);
@@ -323,7 +327,7 @@ TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
     const int top = screen.find_row(edge('\xc9', 40, '\xbb'));
     ASSERT_GE(top, 0);
     EXPECT_EQ(screen.text(top), std::string(19, ' ') + edge('\xc9', 40, '\xbb'));
-    EXPECT_EQ(screen.cell(top, 19).attr, 9);
+    EXPECT_EQ(screen.cell(top, 19).attr, pc::LightBlue);
     // CP437 becomes UTF-8 on the console only under a UTF-8 locale; the caller gets CP437.
     const bool has_utf8 = console.received().find("\xe2\x95\x94\xe2\x95\x90") != std::string::npos;
     const bool has_cp437 = console.received().find("\xc9\xcd") != std::string::npos;
@@ -359,7 +363,7 @@ TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
     } else {
       after.feed(console.received());
     }
-    EXPECT_EQ(after.attribute(), 7);
+    EXPECT_EQ(after.attribute(), pc::LightGrey);
     after.feed("\x1b[25;1Hlast\n\r");
     EXPECT_EQ(after.visible_text(23), "last");
     EXPECT_EQ(after.visible_text(24), "");
