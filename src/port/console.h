@@ -21,6 +21,15 @@ bool locale_is_utf8();
 // in any of the spellings the C library takes for it (UTF-8, utf8, ...).
 bool locale_name_is_utf8(std::string_view name);
 
+// What the sysop's terminal makes of the bytes of text from 0x80 up.
+enum class ScreenCharset {
+  Utf8,    // a UTF-8 locale, or a console window prepare_standard_streams set to UTF-8
+  Cp437,   // a console window prepare_standard_streams set to code page 437: each byte a glyph
+  Locale,  // a locale of one byte per character, where 0x80 to 0x9F may be the C1 controls
+           // (an xterm that honours them takes 0x9B as CSI, 0x9D as OSC)
+};
+ScreenCharset screen_charset();
+
 // Whether standard output is a terminal the sysop watches.
 bool stdout_is_terminal();
 // The size of that terminal; false when it cannot be told.

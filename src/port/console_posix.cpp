@@ -48,6 +48,10 @@ bool locale_is_utf8() {
   return false;
 }
 
+ScreenCharset screen_charset() {
+  return locale_is_utf8() ? ScreenCharset::Utf8 : ScreenCharset::Locale;
+}
+
 bool stdout_is_terminal() {
   return isatty(STDOUT_FILENO) != 0;
 }

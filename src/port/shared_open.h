@@ -4,7 +4,8 @@
 //
 // Only regular files are used: a FIFO or a device never blocks an open and is refused
 // (kNotRegularFile), a folder is EISDIR, and a file the open may write is never reached
-// through a symbolic link as its last component (kSymbolicLink).
+// through a symbolic link as its last component (kSymbolicLink) nor used when other hard links
+// lead to it (kOtherHardLinks); both are refused before anything is written or emptied.
 #pragma once
 
 #include <string>

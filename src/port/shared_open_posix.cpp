@@ -23,8 +23,8 @@ int plain_flags(const StreamMode& m) {
 // Opens a host file with one open and one look at what was opened. Non-blocking, so a FIFO
 // in the file's place cannot hold the open (regular files ignore the flag), and never taking
 // a terminal as the controlling one; a file that may be written is never reached through a
-// symbolic link as its last component: whoever may write in the folder could point it at any
-// file the BBS user may write.
+// symbolic link as its last component, nor taken with other hard links: whoever may write in
+// the folder could point it at any file the BBS user may write.
 Result<int> open_file(const std::string& path, int flags, bool writes) {
   flags |= O_NONBLOCK | O_NOCTTY | (writes ? O_NOFOLLOW : 0);
   int fd;
@@ -38,9 +38,11 @@ Result<int> open_file(const std::string& path, int flags, bool writes) {
                                                  : errno;
     return Failure{error, {}};
   }
-  if (Result<void> regular = check_regular(fd); !regular) {
+  // Looked at on the open file, before anything is written or emptied: a link made since
+  // cannot slip through.
+  if (Result<void> usable = check_regular(fd, writes ? FileUse::Write : FileUse::Read); !usable) {
     ::close(fd);
-    return regular.failure();
+    return usable.failure();
   }
   return fd;
 }

@@ -1,12 +1,14 @@
 // The Windows program as a Windows BBS runs it: a caller on a loopback TCP connection whose
 // socket kram.exe inherits through DOOR32.SYS, two nodes trading against one host folder at
-// once, and a file that another program holds with a share mode that shares nothing.
+// once, a file that another program holds with a share mode that shares nothing, and files
+// the door writes that other hard links lead to.
 #include <windows.h>
 #include <winsock2.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -283,6 +285,56 @@ TEST(WindowsE2e, FileHeldByAnotherProgramDelaysNodeTwoAndTheVisitGoesOn) {
   ASSERT_TRUE(visit.leave_shop());
   EXPECT_EQ(run.wait_exit(30s), 0);
   EXPECT_EQ(read_file(note), purchase_record("Rex") + sale_record("Rex"));
+}
+
+// Whoever may write in a folder can link one of the door's names to another file: the ledger,
+// the note file, the news and the log are left alone when other hard links lead to them, and
+// the visit goes on as with files that cannot be opened.
+TEST(WindowsE2e, FilesWithOtherHardLinksAreNeverWritten) {
+  const struct {
+    std::vector<std::string> linked;  // in the door folder (KRAM.DAT) or the host's
+    bool warned;                      // the log is a file of its own, and tells of each
+  } cases[] = {
+      // News is posted only after its note: the news file is tried with the note file whole.
+      {{"KRAM.DAT", "KNL.NWS"}, true},
+      {{"NOTE.3", "visits.log"}, false},
+  };
+  for (const auto& c : cases) {
+    DoorFolder folder;
+    folder.write_config("4", "1");
+    write_file(folder.host() + "KNL.NWS", "");
+    set_up_node(folder, 2, door32(0, 0, 1, "Rex"), "Rex");
+    const std::string log = folder.host() + "visits.log";
+    write_file(folder.host() + "KNL2.CFG",
+               read_file(folder.host() + "KNL2.CFG") + "LogFile " + log + "\r\n");
+    TempDir elsewhere;
+    const std::string content(41 * 3, 'p');
+    std::vector<std::string> paths;
+    for (const std::string& name : c.linked) {
+      const std::string path = (name == "KRAM.DAT" ? folder.door() : folder.host()) + name;
+      const std::string victim = elsewhere.file("precious." + name);
+      std::remove(path.c_str());
+      write_file(victim, content);
+      ASSERT_TRUE(CreateHardLinkA(path.c_str(), victim.c_str(), nullptr)) << path;
+      paths.push_back(path);
+    }
+    ProgramRun run(folder.options(2));
+    for (const ScriptStep& step : kTradeVisit) {
+      ASSERT_TRUE(run.expect(step.wait_for, 30s)) << step.wait_for;
+      run.send(step.key);
+    }
+    EXPECT_EQ(run.wait_exit(30s), 0);
+    for (const std::string& name : c.linked) {
+      EXPECT_EQ(read_file(elsewhere.file("precious." + name)), content) << name;
+    }
+    if (c.warned) {
+      const std::string logged = read_file(log);
+      for (const std::string& path : paths) {
+        EXPECT_NE(logged.find(path + ": has other hard links"), std::string::npos) << path << "\n"
+                                                                                   << logged;
+      }
+    }
+  }
 }
 
 }  // namespace

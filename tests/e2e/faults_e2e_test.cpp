@@ -79,6 +79,9 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
     EXPECT_EQ(run.wait_exit(5s), code) << file;
     EXPECT_NE(run.output().find("Unable to read door information (drop) file."), std::string::npos)
         << file;
+    // The sysop is told what is there, not that nothing is.
+    EXPECT_NE(run.error_output().find(path + ": Not a regular file\n"), std::string::npos)
+        << file << ": " << run.error_output();
   }
   {
     // The note file: the trade says it cannot be written, and no news tells of it.
@@ -126,6 +129,43 @@ TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
     struct stat st {};
     EXPECT_EQ(lstat((folder.door() + "KRAM.DAT").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << node;
+  }
+}
+
+// Whoever may write in a folder can link one of the door's names to a file of the BBS user's
+// without a symbolic link: the files the door writes are refused when other hard links lead to
+// them, and the visit goes on as with a file that cannot be opened.
+TEST(FaultsE2e, HardLinkedLedgerNoteAndNewsLeaveTheirTargetsUntouched) {
+  const struct {
+    const char* name;
+    bool in_door_folder;
+  } files[] = {{"KRAM.DAT", true}, {"NOTE.3", false}, {"KNL.NWS", false}};
+  for (const auto& file : files) {
+    for (int node : {0, 2}) {
+      SCOPED_TRACE(std::string(file.name) + " on node " + std::to_string(node));
+      DoorFolder folder;
+      set_up_stdio_node(folder);
+      write_file(folder.host() + "INFO.0", standard_info());
+      TempDir elsewhere;
+      const std::string victim = elsewhere.file("precious");
+      // A ledger's worth of bytes: a ledger of today would be rewritten, an older one emptied.
+      const std::string content(41 * 3, 'p');
+      write_file(victim, content);
+      const std::string path = (file.in_door_folder ? folder.door() : folder.host()) + file.name;
+      std::remove(path.c_str());
+      ASSERT_EQ(link(victim.c_str(), path.c_str()), 0);
+      ProgramRun run(folder.options(node));
+      VisitDriver visit(run);
+      ASSERT_TRUE(visit.pass_title());
+      ASSERT_TRUE(visit.enter_shop());
+      ASSERT_TRUE(visit.buy('A'));
+      ASSERT_TRUE(visit.expect("PAW A KEY!"));
+      run.close_input();
+      run.wait_exit(5s);
+      EXPECT_EQ(read_file(victim), content);
+      EXPECT_NE(run.error_output().find(path + ": has other hard links"), std::string::npos)
+          << run.error_output();
+    }
   }
 }
 

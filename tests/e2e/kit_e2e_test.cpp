@@ -257,6 +257,27 @@ TEST(KitE2e, SigtermEndsWithTheSysopCode) {
   EXPECT_EQ(run.wait_exit(5s), 6);
 }
 
+// A caller who never answers the terminal question keeps the probe waiting 660 ms, twice:
+// a signal in that wait ends the program within the kit's usual slice all the same.
+TEST(KitE2e, ASignalDuringAnUnansweredProbeEndsTheProgramAtOnce) {
+  const struct {
+    int signal;
+    int code;
+  } cases[] = {{SIGTERM, 6}, {SIGHUP, 2}, {SIGINT, 6}};
+  for (const auto& c : cases) {
+    DoorFolder folder;
+    CallerEnd caller;
+    ProgramRun run(socket_node(folder, caller, 0));  // ASCII: the ANSI question is asked
+    caller.release_door_copy();
+    ASSERT_TRUE(caller.expect(kAnsiProbe)) << c.signal;
+    std::this_thread::sleep_for(50ms);
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(run.pid(), c.signal);
+    EXPECT_EQ(run.wait_exit(3s), c.code) << c.signal;
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 100ms) << c.signal;
+  }
+}
+
 // The local console on a terminal: raw while the door runs, put back when it ends, and CP437
 // shown as UTF-8 because the locale asks for it.
 TEST(KitE2e, LocalTerminalIsRawShowsUtf8AndIsRestored) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -370,6 +371,72 @@ TEST(SysopE2e, ALogThatCannotBeOpenedIsAWarningAndTheVisitGoesOn) {
   EXPECT_EQ(trading_visit(folder, 2, &errors), "");
   EXPECT_EQ(errors, "kram: warning: cannot open the visit log " + log + ": Is a directory\n");
   EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 2 * 715u) << "both trades reported";
+}
+
+// A sysop's own link to the log (into /var/log, say) is followed; one another user planted in
+// a folder they may write is refused with a warning, and so is a log with other hard links:
+// the target keeps its bytes and the visit goes on.
+TEST(SysopE2e, TheLogIsReachedOnlyThroughALinkTheDoorsUserOwns) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
+  constexpr uid_t kOtherUser = 65534;
+  const struct {
+    const char* why;
+    bool hard;
+    uid_t link_owner;
+    std::string reason;  // empty: followed
+  } cases[] = {
+      {"the door's user's link", false, geteuid(), ""},
+      {"another user's link", false, kOtherUser, "Is a symbolic link another user owns"},
+      {"a hard link", true, 0, "has other hard links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    DoorFolder folder;
+    folder.write_config();
+    write_file(folder.host() + "KNL.NWS", "");
+    TempDir elsewhere;
+    const std::string target = elsewhere.file("visits.log");
+    write_file(target, "an older line\n");
+    const std::string log = folder.host() + "visits.log";
+    if (c.hard) {
+      ASSERT_EQ(link(target.c_str(), log.c_str()), 0);
+    } else {
+      ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
+      ASSERT_EQ(lchown(log.c_str(), c.link_owner, c.link_owner), 0);
+    }
+    set_up_logging_node(folder, 2, log);
+    std::string errors;
+    EXPECT_EQ(trading_visit(folder, 2, &errors), "");
+    const std::vector<std::string> lines = lines_of(read_file(target));
+    if (c.reason.empty()) {
+      EXPECT_EQ(errors, "");
+      ASSERT_EQ(lines.size(), 5u);
+      EXPECT_EQ(event_of(lines.back(), 2, dog(2)), "end: the visit is over, exit code 0");
+    } else {
+      EXPECT_EQ(errors, "kram: warning: cannot open the visit log " + log + ": " + c.reason + "\n");
+      EXPECT_EQ(lines, std::vector<std::string>{"an older line"});
+    }
+    EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 2 * 715u) << "both trades reported";
+  }
+}
+
+// Nodes running as different users of one group append to one log: whichever node makes it
+// gives the group write access when the umask does.
+TEST(SysopE2e, ALogTheDoorMakesIsGroupWritableUnderAGroupsUmask) {
+  for (const mode_t mask : {mode_t{002}, mode_t{022}}) {
+    DoorFolder folder;
+    folder.write_config();
+    write_file(folder.host() + "KNL.NWS", "");
+    const std::string log = folder.host() + "visits.log";
+    set_up_logging_node(folder, 2, log);
+    const mode_t saved = umask(mask);  // the program inherits it
+    const std::string failed = trading_visit(folder, 2);
+    umask(saved);
+    EXPECT_EQ(failed, "") << mask;
+    struct stat st {};
+    ASSERT_EQ(stat(log.c_str(), &st), 0) << mask;
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << mask;
+  }
 }
 
 TEST(SysopE2e, ARefusedNameLineIsLoggedAsTheEndAndNoWarning) {

@@ -51,9 +51,9 @@ std::string CallerEnd::rest(int ms) {
   return got_.substr(matched_);
 }
 
-std::string door32(int type, int handle, int emulation) {
+std::string door32(int type, int handle, int emulation, std::string_view alias) {
   return std::to_string(type) + "\r\n" + std::to_string(handle) +
-         "\r\n38400\r\nTest BBS\r\n1\r\nRex Real\r\nRex\r\n100\r\n30\r\n" +
+         "\r\n38400\r\nTest BBS\r\n1\r\nRex Real\r\n" + std::string(alias) + "\r\n100\r\n30\r\n" +
          std::to_string(emulation) + "\r\n2\r\n";
 }
 

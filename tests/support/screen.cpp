@@ -94,11 +94,13 @@ struct Screen::Terminal {
   VTermScreen* screen = nullptr;
   VTermState* state = nullptr;
   std::vector<std::vector<Cell>> scrolled;  // lines pushed off the top, oldest first
+  std::string title;
   VTermScreenCallbacks callbacks{};
 
-  Terminal(int rows, int columns) {
+  Terminal(int rows, int columns, bool utf8 = true) {
     vt = vterm_new(rows, columns);
-    vterm_set_utf8(vt, 1);
+    // Before the reset, which settles how the bytes are read.
+    vterm_set_utf8(vt, utf8 ? 1 : 0);
     screen = vterm_obtain_screen(vt);
     state = vterm_obtain_state(vt);
     callbacks.sb_pushline = [](int cols, const VTermScreenCell* cells, void* user) {
@@ -106,6 +108,10 @@ struct Screen::Terminal {
       std::vector<Cell> line;
       for (int i = 0; i < cols; ++i) line.push_back(cell_of(cells[i]));
       self->scrolled.push_back(std::move(line));
+      return 1;
+    };
+    callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      if (prop == VTERM_PROP_TITLE) static_cast<Terminal*>(user)->title = value->string;
       return 1;
     };
     vterm_screen_set_callbacks(screen, &callbacks, this);
@@ -124,8 +130,10 @@ struct Screen::Terminal {
   }
 };
 
-Screen::Screen(int columns, int rows)
-    : term_(std::make_unique<Terminal>(rows, columns)), columns_(columns), rows_(rows) {}
+Screen::Screen(int columns, int rows, Reads reads)
+    : term_(std::make_unique<Terminal>(rows, columns, reads == Reads::Utf8)),
+      columns_(columns),
+      rows_(rows) {}
 Screen::~Screen() = default;
 
 void Screen::feed(std::string_view bytes) {
@@ -136,6 +144,15 @@ void Screen::feed(std::string_view bytes) {
 void Screen::feed_utf8(std::string_view bytes) {
   vterm_input_write(term_->vt, bytes.data(), bytes.size());
   vterm_screen_flush_damage(term_->screen);
+}
+
+void Screen::feed_8bit(std::string_view bytes) {
+  vterm_input_write(term_->vt, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(term_->screen);
+}
+
+std::string Screen::title() const {
+  return term_->title;
 }
 
 int Screen::row_count() const {

@@ -26,10 +26,15 @@ struct Report {
   std::vector<Problem> problems;
 };
 
-Report inspect_note_file(std::string_view bytes, TextStyle style);
-Report inspect_ledger_file(std::string_view bytes);
+// The host's texts in each report are shown for a terminal or file of the given charset
+// (render_text).
+Report inspect_note_file(std::string_view bytes, TextStyle style,
+                         port::ScreenCharset charset = port::ScreenCharset::Utf8);
+Report inspect_ledger_file(std::string_view bytes,
+                           port::ScreenCharset charset = port::ScreenCharset::Utf8);
 // The last `last_items` news items (all when 0): a line followed by the shop's rule line is
 // one item; any other line is an item of its own.
-Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style);
+Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style,
+                         port::ScreenCharset charset = port::ScreenCharset::Utf8);
 
 }  // namespace kram::inspect

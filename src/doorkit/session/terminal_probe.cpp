@@ -5,6 +5,7 @@
 
 #include "doorkit/clock/clock.h"
 #include "doorkit/session/kit_state.h"
+#include "doorkit/session/supervision.h"
 #include "doorkit/text/letter_case.h"
 
 namespace kram::doorkit {
@@ -67,6 +68,9 @@ bool probe(std::string_view request, std::size_t (*find)(const std::string&),
     receive_raw(got, wait);
     const bool quiet = got.size() == before;
     keep_window(got, find);
+    // A caller who does not answer must not keep a signal waiting for the whole probe: it is
+    // answered within one slice of the wait, as every other wait of the kit answers it.
+    end_if_signalled();
     if (k.in.input_ended || k.out.line_dead) supervision_pass(0);  // the caller has gone
     if (found && quiet) break;
   }

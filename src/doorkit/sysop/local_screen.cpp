@@ -1,6 +1,6 @@
 #include "doorkit/sysop/local_screen.h"
 
-#include "doorkit/text/cp437.h"
+#include "doorkit/text/control_bytes.h"
 #include "doorkit/text/letter_case.h"
 #include "port/console.h"
 #include "port/signals.h"
@@ -11,7 +11,7 @@ namespace {
 
 struct Screen {
   bool active = false;
-  bool utf8 = false;
+  port::ScreenCharset charset = port::ScreenCharset::Locale;
   StatusStyle style = StatusStyle::Standard;
   int rows = 25;
   int columns = 80;
@@ -87,7 +87,7 @@ SysopKey sysop_key(char key) {
   }
 }
 
-bool local_screen_open(StatusStyle style, bool utf8) {
+bool local_screen_open(StatusStyle style, port::ScreenCharset charset) {
   if (g_screen.active) return true;
   if (!port::stdout_is_terminal()) return false;
   int rows = 0;
@@ -97,7 +97,7 @@ bool local_screen_open(StatusStyle style, bool utf8) {
     g_screen.columns = columns;
   }
   g_screen.active = true;
-  g_screen.utf8 = utf8;
+  g_screen.charset = charset;
   g_screen.style = style;
   g_screen.last_status.clear();
   g_screen.out = port::settle_output_line(port::kStdout);
@@ -118,8 +118,8 @@ bool local_screen_active() {
 
 void local_screen_mirror(std::string_view bytes, bool cp437_text) {
   if (!g_screen.active || bytes.empty()) return;
-  if (cp437_text && g_screen.utf8) {
-    port::write_all(g_screen.out, cp437_to_utf8(bytes));
+  if (cp437_text) {
+    port::write_all(g_screen.out, mirrored_to_sysop(bytes, g_screen.charset));
   } else {
     port::write_all(g_screen.out, bytes);
   }
@@ -128,7 +128,7 @@ void local_screen_mirror(std::string_view bytes, bool cp437_text) {
 void local_screen_status(const StatusInfo& info) {
   if (!g_screen.active) return;
   std::string bytes = status_line_bytes(g_screen.style, info, g_screen.rows, g_screen.columns);
-  if (g_screen.utf8) bytes = cp437_to_utf8(bytes);  // names and the text are CP437
+  bytes = mirrored_to_sysop(bytes, g_screen.charset);  // names and the text are CP437
   if (bytes == g_screen.last_status) return;
   port::write_all(g_screen.out, bytes);
   g_screen.last_status = std::move(bytes);

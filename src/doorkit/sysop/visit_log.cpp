@@ -1,6 +1,5 @@
 #include "doorkit/sysop/visit_log.h"
 
-#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -10,21 +9,6 @@
 #include "port/time.h"
 
 namespace kram::doorkit {
-namespace {
-
-void append_visible(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (is_control_byte(c)) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-}
-
-}  // namespace
 
 std::string format_log_line(std::int64_t when, int node, std::string_view caller,
                             std::string_view event) {
@@ -35,9 +19,9 @@ std::string format_log_line(std::int64_t when, int node, std::string_view caller
   }
   std::string line = stamp;
   line += " node " + std::to_string(node) + " [";
-  append_visible(line, caller.empty() ? std::string_view("-") : caller);
+  append_sysop_safe(line, caller.empty() ? std::string_view("-") : caller);
   line += "] ";
-  append_visible(line, event);
+  append_sysop_safe(line, event);
   line += '\n';
   return line;
 }
@@ -61,10 +45,6 @@ port::Result<void> VisitLog::open(const std::string& path) {
   fd_ = -1;
   const port::Result<int> fd = port::open_append_only(path);
   if (!fd) return fd.failure();
-  if (port::Result<void> regular = port::check_regular(*fd); !regular) {
-    port::close_file(*fd);
-    return regular;
-  }
   fd_ = *fd;
   return {};
 }

@@ -13,12 +13,14 @@
 #include "doorkit/kit.h"
 #include "doorkit/line/connection.h"
 #include "doorkit/session/kit_state.h"
+#include "port/signals.h"
 #include "support/captured_kit.h"
 #include "support/test_clock.h"
 
 namespace kram {
 namespace {
 using doorkit::MemoryConnection;
+using doorkit::ReadStatus;
 using doorkit::TerminalKind;
 
 const std::string kAnsi = "\x1b[6n\r    \r";
@@ -146,6 +148,53 @@ TEST(TerminalProbe, KnownEmulationsAreNotAskedAgain) {
   doorkit::kit_state().caller.rip_marked = true;
   kit.detect();
   EXPECT_EQ(kit.line().output(), "");
+}
+
+// A line whose caller never answers, and a signal that comes in during the probe's wait, once
+// the kit has waited on the line a few times.
+class SignalledLine : public MemoryConnection {
+ public:
+  SignalledLine(port::SignalEnd end, int on_receive)
+      : MemoryConnection({}, true), end_(end), on_receive_(on_receive) {
+    stay_connected();
+  }
+  ReadStatus receive(std::string& keys, int timeout_ms) override {
+    if (++receives_ == on_receive_) port::note_signal_end(end_);
+    return MemoryConnection::receive(keys, timeout_ms);
+  }
+
+ private:
+  port::SignalEnd end_;
+  int on_receive_;
+  int receives_ = 0;
+};
+
+TEST(TerminalProbe, ASignalInTheWaitEndsTheProgramWithinASlice) {
+  const struct {
+    port::SignalEnd end;
+    int code;
+  } cases[] = {{port::SignalEnd::Terminate, doorkit::kExitEndedBySysop},
+               {port::SignalEnd::HangUp, doorkit::kExitCarrierLost}};
+  for (const auto& c : cases) {
+    doorkit::reset_for_test();
+    doorkit::set_exit_hook([](int code) { throw test::KitEnded{code}; });
+    doorkit::start_for_test(std::make_unique<SignalledLine>(c.end, 4), TerminalKind::Plain);
+    test::TestClock clock;
+    const std::int64_t start = clock.now_ms();
+    int code = -1;
+    try {
+      doorkit::kit_detect_terminal();
+    } catch (const test::KitEnded& ended) {
+      code = ended.code;
+    }
+    const std::int64_t spent = clock.now_ms() - start;
+    port::clear_signal_flags();
+    doorkit::reset_for_test();
+    doorkit::set_exit_hook(nullptr);
+    EXPECT_EQ(code, c.code);
+    // A few slices of 20 ms into the first probe, far from its 660.
+    EXPECT_LT(spent, 200);
+  }
 }
 
 TEST(TerminalProbe, CallerGoneDuringAProbeIsALostCarrier) {
