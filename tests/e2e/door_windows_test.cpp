@@ -319,10 +319,8 @@ TEST(WindowsE2e, FilesWithOtherHardLinksAreNeverWritten) {
       paths.push_back(path);
     }
     ProgramRun run(folder.options(2));
-    for (const ScriptStep& step : kTradeVisit) {
-      ASSERT_TRUE(run.expect(step.wait_for, 30s)) << step.wait_for;
-      run.send(step.key);
-    }
+    VisitDriver visit(run, {}, 30s);
+    ASSERT_TRUE(visit.trade_visit());
     EXPECT_EQ(run.wait_exit(30s), 0);
     for (const std::string& name : c.linked) {
       EXPECT_EQ(read_file(elsewhere.file("precious." + name)), content) << name;
