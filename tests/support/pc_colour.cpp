@@ -32,12 +32,21 @@ std::string marks(std::string_view named) {
       out.append(named.substr(at));
       break;
     }
-    const auto colour = colours.find(named.substr(open + 1, close - open - 1));
-    if (colour == colours.end()) {
-      throw std::invalid_argument("no colour named in " + std::string(named.substr(open)));
+    // "{Name}" on black, or "{Name on Name}".
+    const std::string_view inside = named.substr(open + 1, close - open - 1);
+    const std::size_t on_at = inside.find(" on ");
+    const auto colour = colours.find(inside.substr(0, on_at));
+    const auto background = on_at == std::string_view::npos
+                                ? colours.find("Black")
+                                : colours.find(inside.substr(on_at + 4));
+    if (colour == colours.end() || background == colours.end()) {
+      // Appended rather than added to a literal, which gcc 12's -Wrestrict misreads.
+      std::string what = "no colour named in ";
+      what.append(named.substr(open));
+      throw std::invalid_argument(what);
     }
     out.append(named.substr(at, open - at));
-    out.append(mark(colour->second));
+    out.append(mark(on(colour->second, background->second)));
     at = close + 1;
   }
   return out;

@@ -38,11 +38,15 @@ constexpr int blinking(int attribute) {
 
 // attr_trace's marker for a change to the attribute.
 inline std::string mark(int attribute) {
-  return "{" + std::to_string(attribute) + "}";
+  // Built by appending: gcc 12's -Wrestrict misreads a literal added to a string.
+  std::string marker = "{";
+  marker.append(std::to_string(attribute));
+  marker.push_back('}');
+  return marker;
 }
 
-// An expected attr_trace written with colour names: each {Name} (a colour of the enum above,
-// on black) becomes its {n} marker, and the rest stays as it is.
+// An expected attr_trace written with colour names: each {Name} or {Name on Name} (colours of
+// the enum above; the first alone is on black) becomes its {n} marker, and the rest stays.
 std::string marks(std::string_view named);
 
 }  // namespace kram::test::pc

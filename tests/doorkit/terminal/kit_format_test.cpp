@@ -86,8 +86,7 @@ TEST(KitFormat, ColourDescriptionsInTheFormat) {
   };
   const Case cases[] = {
       {"~14~Yellow", pc::marks("{Yellow}Yellow")},
-      {"a~yellow~b~light red on blue~c",
-       "a" + pc::mark(pc::Yellow) + "b" + pc::mark(pc::on(pc::LightRed, pc::Blue)) + "c"},
+      {"a~yellow~b~light red on blue~c", pc::marks("a{Yellow}b{LightRed on Blue}c")},
       {"~BLINKING White On Black~x", pc::mark(pc::blinking(pc::White)) + "x"},
       {"~dark grey~~grey~~light grey~~bright green~",
        pc::marks("{DarkGrey}{LightGrey}{LightGrey}{LightGreen}")},
