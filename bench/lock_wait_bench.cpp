@@ -1,6 +1,7 @@
 // The processor time a node spends while it waits 20 seconds for a file that another node
-// holds: the wait ticks the kit, whose pass sleeps on the line, so the share of one core must
-// stay under 2%.
+// holds: the wait ticks the kit, whose pass sleeps on the line, and retries the lock alone, so
+// the share of one core must stay under 0.25%. The wake-ups are the process's voluntary
+// context switches in the same run.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,7 +20,13 @@
 namespace {
 
 constexpr int kHoldSeconds = 20;
-constexpr double kGoalPercent = 2.0;
+constexpr double kGoalPercent = 0.25;
+
+long wake_ups() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw;
+}
 
 double cpu_seconds() {
   rusage usage{};
@@ -68,12 +75,14 @@ int main() {
   line->stay_connected();
   kram::doorkit::start_for_test(std::move(line), kram::doorkit::TerminalKind::Ansi);
 
+  const long wake_start = wake_ups();
   const double cpu_start = cpu_seconds();
   const auto wall_start = std::chrono::steady_clock::now();
   const bool opened = kram::shared_open(path, "r+b", kram::Sharing::Locked).ok();
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   const double cpu = cpu_seconds() - cpu_start;
+  const long woke = wake_ups() - wake_start;
 
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
@@ -83,7 +92,8 @@ int main() {
   const double share = wall > 0 ? 100.0 * cpu / wall : 0;
   std::printf("lock wait: %.2f s wall, %.3f s CPU, file %s\n", wall, cpu,
               opened ? "opened (held too short?)" : "not opened: the wait ran out");
-  std::printf("CPU share while waiting: %.2f%%   goal: under %.1f%%   %s\n", share, kGoalPercent,
+  std::printf("CPU share while waiting: %.2f%%   goal: under %.2f%%   %s\n", share, kGoalPercent,
               share < kGoalPercent && wall >= kHoldSeconds - 1 ? "met" : "NOT MET");
+  std::printf("wake-ups per second while waiting: %.1f\n", wall > 0 ? woke / wall : 0.0);
   return 0;
 }

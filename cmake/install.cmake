@@ -75,8 +75,15 @@ if(NOT WIN32)
   install(FILES demo/KRAM.CFG.template DESTINATION ${CMAKE_INSTALL_DATADIR}/kram)
   install(DIRECTORY share/sample-host DESTINATION ${CMAKE_INSTALL_DATADIR}/kram)
 
-  # cpack -G DEB in the build folder. The programs carry their own C++ runtime, so the only
-  # run-time dependency dpkg-shlibdeps finds is the C library.
+  # The static programs need no library at all (see kram_link_program); lintian is told why
+  # it mistakes them for shared libraries.
+  if(KRAM_STATIC)
+    install(FILES packaging/deb/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+      RENAME kram)
+  endif()
+
+  # cpack -G DEB in the build folder. The programs carry their own runtime, so dpkg-shlibdeps
+  # finds no run-time dependency in a static build and only the C library in another.
   set(CPACK_PACKAGE_NAME kram)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_CONTACT "${KRAM_MAINTAINER}")

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string before = pieces.next(16);  // up to a few records and a torn tail
   const std::string heading = pieces.next();
   const std::string message = pieces.next(4);
-  const std::string item = pieces.next(), bones = pieces.next(), third = pieces.next();
+  const std::string item = pieces.next(), bones = pieces.next(), extra = pieces.next();
 
   test::TempDir dir;
   const HostFiles files{dir.path(), static_cast<std::int16_t>(node)};
@@ -55,13 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NoteResult result;
   {
     test::CapturedKit kit;  // where a failed open would be told
-    result = append_note(files, note_number, {heading, message, item, bones, third});
+    result = append_note(files, note_number, {heading, message, item, bones, extra}).result;
   }
 
   NoteRecord record;
   record.item_change = item;
   record.bones_change = bones;
-  record.extra_change = third;
+  record.extra_change = extra;
   record.heading = heading + std::string(kNoteRule);
   record.message = message;
   const auto bytes = encode_note_record(record);

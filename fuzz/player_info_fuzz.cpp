@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/number_text.h"
 #include "host/player_info.h"
 #include "host/shared_file.h"
 
@@ -53,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (value) {
     if (value->size() > 39) __builtin_trap();
     if (!value->empty() && (value->back() == ' ' || value->back() == '\n')) __builtin_trap();
-    (void)kram::info_int_of(*value);
-    (void)kram::info_long_of(*value);
+    (void)kram::read_int16(*value);
+    (void)kram::read_int32(*value);
     (void)kram::info_real_of(*value);
   }
   // The conversions also meet text of any length, not only a line's value.
   (void)kram::info_real_of(content);
-  if (static_cast<std::int16_t>(kram::info_long_of(content)) != kram::info_int_of(content)) {
+  if (static_cast<std::int16_t>(kram::read_int32(content)) != kram::read_int16(content)) {
     __builtin_trap();
   }
   const std::string raw = std::string(data[1] * 17u, 'x') + std::string(content);

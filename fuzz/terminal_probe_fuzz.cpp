@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool ended = false;
   try {
-    kram::doorkit::kit_detect_terminal(0);
+    kram::doorkit::kit_detect_terminal();
   } catch (const kram::test::KitEnded& end) {
     if (end.code != kram::doorkit::kExitCarrierLost) std::abort();
     ended = true;

@@ -116,7 +116,7 @@ void kit_start() {
   ensure_started();
 }
 
-void kit_detect_terminal(std::int16_t) {
+void kit_detect_terminal() {
   ensure_started();
   detect_terminal();
 }
@@ -184,7 +184,7 @@ void kit_clear_line() {
 
 void kit_tick() {
   ensure_started();
-  supervision_pass(10);
+  supervision_pass(kTickWaitMs);
 }
 
 void kit_sleep(std::int32_t milliseconds) {

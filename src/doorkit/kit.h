@@ -95,7 +95,7 @@ std::vector<CheckLine> kit_check_door_config(std::string_view bytes, std::string
 
 // The operations.
 void kit_start();
-void kit_detect_terminal(std::int16_t ignored);
+void kit_detect_terminal();
 void kit_show(std::string_view text);
 // Checked as the C standard's printf, which the kit formats by.
 void kit_printf(const char* format, ...) KRAM_PRINTF_CHECK(1, 2);
@@ -106,6 +106,10 @@ void kit_set_attribute(int attribute);  // -1: no change
 char kit_get_key(bool wait);
 void kit_flush_input();
 void kit_clear_line();
+// One supervision pass that waits up to kTickWaitMs for the caller's input first: what the
+// wait for a held file runs between its attempts. A key, a hang-up or a signal ends the
+// wait at once, so the line is watched as promptly as by a shorter one, with fewer wake-ups.
+inline constexpr int kTickWaitMs = 45;
 void kit_tick();
 // A pause; a signal that comes in during it ends the program within the supervision interval.
 void kit_sleep(std::int32_t milliseconds);

@@ -16,28 +16,24 @@ constexpr std::array<std::string_view, kItemKindCount> kItemNames{
 
 }  // namespace
 
-std::string_view item_name(int kind) {
-  if (kind < 0 || kind >= kItemKindCount) return {};
-  return kItemNames[static_cast<std::size_t>(kind)];
+std::string_view item_name(ItemKind kind) {
+  const int number = static_cast<int>(kind);
+  if (number < 0 || number >= kItemKindCount) return {};
+  return kItemNames[static_cast<std::size_t>(number)];
 }
 
-std::string item_text(int kind, std::int32_t count, int colour) {
+std::string item_text(ItemKind kind, int colour) {
   std::string text = colour_code(colour);
   trim_line_end(text);
   text.append(item_name(kind));
-  if (count > 1) text.push_back('s');
   trim_line_end(text);
   return text;
 }
 
-std::string make_change_code(int kind, std::int32_t count, TradeDirection direction) {
+std::string make_change_code(ItemKind kind, TradeDirection direction) {
   const ChangeCodeFormat& format = kChangeCodes.at(static_cast<std::size_t>(kind));
   if (!format.counted) return std::string(format.prefix);
-  // 0 - count as the host's 32-bit arithmetic does it: the lowest count stays itself.
-  const auto number = direction == TradeDirection::Gains
-                          ? count
-                          : static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(count));
-  return std::string(format.prefix) + std::to_string(static_cast<long>(number));
+  return std::string(format.prefix) + (direction == TradeDirection::Gains ? "1" : "-1");
 }
 
 }  // namespace kram

@@ -10,27 +10,30 @@
 
 namespace kram {
 
-// A kind is a whole number 0 to 18, as the host game numbers them.
-using ItemKind = int;
-inline constexpr ItemKind kAgilityPoint = 0;
-inline constexpr ItemKind kBankBone = 1;
-inline constexpr ItemKind kBone = 2;
-inline constexpr ItemKind kExperiencePoint = 3;
-inline constexpr ItemKind kHump = 4;
-inline constexpr ItemKind kFlea = 5;
-inline constexpr ItemKind kLiverSnack = 6;
-inline constexpr ItemKind kPup = 7;
-inline constexpr ItemKind kRabiesCure = 8;
-inline constexpr ItemKind kRabies = 9;
-inline constexpr ItemKind kCooler = 10;
-inline constexpr ItemKind kInHeat = 11;
-inline constexpr ItemKind kStrengthPoint = 12;
-inline constexpr ItemKind kDefensePoint = 13;
-inline constexpr ItemKind kAlleyFight = 14;
-inline constexpr ItemKind kPlayerFight = 15;
-inline constexpr ItemKind kHitPoint = 16;
-inline constexpr ItemKind kMaxHitPoint = 17;
-inline constexpr ItemKind kHotDogJump = 18;
+// The nineteen kinds by the host game's numbers, which index the tables below and name a kind
+// in the sysop's log. An enum class, since a kind is one of a set of alternatives: the host is
+// never handed the number itself, only the kind's change code.
+enum class ItemKind : int {
+  AgilityPoint = 0,
+  BankBone = 1,
+  Bone = 2,
+  ExperiencePoint = 3,
+  Hump = 4,
+  Flea = 5,
+  LiverSnack = 6,
+  Pup = 7,
+  RabiesCure = 8,
+  Rabies = 9,
+  Cooler = 10,
+  InHeat = 11,
+  StrengthPoint = 12,
+  DefensePoint = 13,
+  AlleyFight = 14,
+  PlayerFight = 15,
+  HitPoint = 16,
+  MaxHitPoint = 17,
+  HotDogJump = 18,
+};
 inline constexpr int kItemKindCount = 19;
 
 // Which way an item goes in a trade, as the host's change code counts it.
@@ -38,9 +41,10 @@ enum class TradeDirection : int { GivesUp = 0, Gains = 1 };
 
 // The name text of a kind, with its leading blank (" agility point"); empty for a number that
 // is no kind.
-std::string_view item_name(int kind);
-// The colour code for colour (1 to 15), the name, and "s" when count is above 1.
-std::string item_text(int kind, std::int32_t count, int colour);
+std::string_view item_name(ItemKind kind);
+// The colour code for colour (1 to 15) and the name. A trade moves one item, so the name is
+// never plural.
+std::string item_text(ItemKind kind, int colour);
 
 // What the host changes for each item kind: the code text, and whether a signed count follows
 // it. A code without a count ("`R0", "`I1") is the same whichever way the item goes.
@@ -57,7 +61,7 @@ inline constexpr std::array<ChangeCodeFormat, kItemKindCount> kChangeCodes = {{
 // The bones change uses the code of the bone.
 inline constexpr std::string_view kBonesCode = "`G";
 
-// The change code of a trade of count items of kind (0 to 18).
-std::string make_change_code(int kind, std::int32_t count, TradeDirection direction);
+// The change code of a trade of one item of kind (0 to 18): "`a1" gained, "`a-1" given up.
+std::string make_change_code(ItemKind kind, TradeDirection direction);
 
 }  // namespace kram

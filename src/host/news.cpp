@@ -57,10 +57,12 @@ void post_news(const HostFiles& files, std::string_view message, std::string_vie
   // Writing at the end instead of reading the file through keeps a post as cheap on a long
   // news file as on a new one. One write, taken back when it does not land whole: a torn
   // line would have the next item glued onto it, a lone line would miss its rule.
-  const bool whole = length >= 0 && file->write_whole_from(ctrl_z ? length - 1 : length, item);
+  const bool whole =
+      length >= 0 && file->write_whole_from(ctrl_z ? length - 1 : length, item, length);
   if (!whole && ctrl_z && file->size() == length - 1) {
     file->seek(0, SEEK_END);
-    file->write(std::string_view("\x1A", 1));
+    const char end_of_text = static_cast<char>(kCtrlZ);
+    file->write(std::string_view(&end_of_text, 1));
   }
   shared_close(std::move(*file));
 }

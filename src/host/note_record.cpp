@@ -6,6 +6,7 @@
 #include "doorkit/kit.h"
 #include "host/le16.h"
 #include "host/shared_file.h"
+#include "port/paths.h"
 
 namespace kram {
 namespace {
@@ -52,24 +53,27 @@ NoteRecord decode_note_record(const unsigned char* bytes) {
   return record;
 }
 
-NoteResult append_note(const HostFiles& files, std::int32_t note_number, const NoteTexts& texts) {
-  const std::string path = files.note_path(note_number);
+NoteOutcome append_note(const HostFiles& files, std::int32_t note_number, const NoteTexts& texts) {
+  NoteOutcome outcome;
+  outcome.path = files.note_path(note_number);
+  const std::string& path = outcome.path;
 
   NoteRecord record;
-  record.item_change = std::string(texts.item_code);
-  record.bones_change = std::string(texts.bones_code);
-  record.extra_change = std::string(texts.third_code);
+  record.item_change = std::string(texts.item_change);
+  record.bones_change = std::string(texts.bones_change);
+  record.extra_change = std::string(texts.extra_change);
   record.heading = std::string(texts.heading) + std::string(kNoteRule);
   record.message = std::string(texts.message);
   const auto bytes = encode_note_record(record);
 
   auto file = shared_open_append(path, "ab", files.sharing());
   if (!file) {
-    doorkit::kit_sysop_warning(path,
-                               failed_open_problem("open the note file", path, file.failure()) +
-                                   "; the trade is not reported to the host game");
-    doorkit::kit_printf("Can't open file: %s.", path.c_str());
-    return NoteResult::NotOpened;
+    outcome.result = NoteResult::NotOpened;
+    outcome.failure = {file.error(),
+                       failed_open_problem("open the note file", path, file.failure())};
+    doorkit::kit_sysop_warning(
+        path, outcome.failure.problem + "; the trade is not reported to the host game");
+    return outcome;
   }
   // The host reads the file in whole records: a torn one would shift every record after it.
   // So the record lands on the last whole-record boundary, covering the torn tail another
@@ -79,9 +83,17 @@ NoteResult append_note(const HostFiles& files, std::int32_t note_number, const N
   const bool whole =
       length >= 0 &&
       file->write_whole_from(
-          boundary, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+          boundary, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+          length);
   shared_close(std::move(*file));
-  return whole ? NoteResult::Written : NoteResult::NotWritten;
+  if (!whole) {
+    // The write reports how much landed, not why the rest did not (a full disk, a file size
+    // limit): the sysop is told what became of the record.
+    outcome.result = NoteResult::NotWritten;
+    outcome.failure = {0, port::file_problem("write the note file", port::full_path(path),
+                                             "the record did not land whole and was taken back")};
+  }
+  return outcome;
 }
 
 }  // namespace kram

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "doorkit/kit.h"
+#include "host/number_text.h"
 #include "host/shared_file.h"
 #include "term/text_util.h"
 
@@ -96,12 +97,12 @@ std::string info_text(const HostFiles& files, int line) {
 
 std::int16_t info_int(const HostFiles& files, int line) {
   const std::optional<std::string> value = info_line(files, line);
-  return value ? info_int_of(*value) : std::int16_t{0};
+  return value ? read_int16(*value) : std::int16_t{0};
 }
 
 std::int32_t info_long(const HostFiles& files, int line) {
   const std::optional<std::string> value = info_line(files, line);
-  return value ? info_long_of(*value) : 0;
+  return value ? read_int32(*value) : 0;
 }
 
 float info_real(const HostFiles& files, int line) {
@@ -113,22 +114,14 @@ PlayerStanding read_player_standing(const HostFiles& files,
                                     const std::optional<std::string>& bones_line) {
   PlayerStanding standing;
   if (!bones_line) return standing;
+  standing.bones = read_int32(*bones_line);
   const std::optional<std::string> note_line = info_line(files, kInfoNoteNumber);
   const std::optional<std::string> name_line = info_line(files, kInfoShownName);
   if (!note_line || !name_line) return standing;
-  standing.note_number = info_long_of(*note_line);
+  standing.note_number = read_int32(*note_line);
   standing.player_name = *name_line;
-  standing.bones = info_long_of(*bones_line);
   standing.read = true;
   return standing;
-}
-
-std::int16_t info_int_of(std::string_view value) {
-  return read_int(value);
-}
-
-std::int32_t info_long_of(std::string_view value) {
-  return read_long(value);
 }
 
 float info_real_of(std::string_view value) {

@@ -13,7 +13,8 @@
 
 namespace kram {
 
-// The lines the module reads, by what the host keeps on them.
+// The lines the module reads, by what the host keeps on them; plain, as the readers take the
+// line's number.
 enum InfoLine : int {
   kInfoNoteNumber = 1,    // n of the player's note file NOTE.<n>
   kInfoPriceFactor = 2,   // every price is a base price times this
@@ -52,14 +53,15 @@ std::optional<std::string> info_value_in(std::string_view content, int line);
 // The value of line n of INFO.<node>, or nothing when the file cannot be read.
 std::optional<std::string> info_line(const HostFiles& files, int line);
 
+// The four readers keep the names of a 16-bit C compiler's types; their widths: info_int 16
+// bits (read_int16 of the line), info_long 32 bits (read_int32), info_real a single-precision
+// float (info_real_of), info_text the line's text.
 std::string info_text(const HostFiles& files, int line);   // "0" when the file cannot be read
 std::int16_t info_int(const HostFiles& files, int line);   // 0 when the file cannot be read
 std::int32_t info_long(const HostFiles& files, int line);  // 0 when the file cannot be read
 float info_real(const HostFiles& files, int line);         // 0.0 when the file cannot be read
 
-// The conversions the readers apply to a line's value.
-std::int16_t info_int_of(std::string_view value);
-std::int32_t info_long_of(std::string_view value);
+// The decimal form alone, as strtod reads it, rounded to single precision.
 float info_real_of(std::string_view value);
 
 // What the player information file said when the visit began. The file does not change while
@@ -69,7 +71,9 @@ struct PlayerStanding {
   bool read = false;             // every value below was read from the file
   std::int32_t note_number = 0;  // line 1
   std::string player_name;       // line 4
-  std::int32_t bones = 0;        // line 7
+  // Line 7, the bones the visit starts with (0 when it could not be read), `read` or not; the
+  // shop's standing carries the live figure from there.
+  std::int32_t bones = 0;
 };
 
 // Lines 1 and 4 read now, with the bones line the visit read already; not `read` unless

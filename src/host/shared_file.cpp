@@ -74,6 +74,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
   read_buffer_ = std::move(other.read_buffer_);
   read_pos_ = std::exchange(other.read_pos_, 0);
   at_ctrl_z_ = std::exchange(other.at_ctrl_z_, false);
+  at_end_ = std::exchange(other.at_end_, false);
   other.read_buffer_.clear();
   return *this;
 }
@@ -88,15 +89,20 @@ void SharedFile::close_now() {
   read_buffer_.clear();
   read_pos_ = 0;
   at_ctrl_z_ = false;
+  at_end_ = false;
 }
 
 bool SharedFile::fill() {
+  // A regular file gives less than asked only at its end: the read that would give nothing
+  // is spared. A write or a seek (drop_read_ahead) may move the end, and asks again.
+  if (at_end_) return false;
   read_buffer_.erase(0, read_pos_);
   read_pos_ = 0;
   const std::size_t kept = read_buffer_.size();
   read_buffer_.resize(kept + kReadAhead);
   const long got = port::read_file(fd_, read_buffer_.data() + kept, kReadAhead);
   read_buffer_.resize(kept + (got > 0 ? static_cast<std::size_t>(got) : 0));
+  at_end_ = got >= 0 && static_cast<std::size_t>(got) < kReadAhead;
   return got > 0;
 }
 
@@ -122,6 +128,7 @@ int SharedFile::next_char() {
 }
 
 bool SharedFile::drop_read_ahead() {
+  at_end_ = false;
   const std::size_t unread = read_buffer_.size() - read_pos_;
   read_buffer_.clear();
   read_pos_ = 0;
@@ -208,8 +215,7 @@ bool SharedFile::truncate(std::int64_t length) {
   return port::truncate_file(fd_, length);
 }
 
-bool SharedFile::write_whole_from(std::int64_t from, std::string_view bytes) {
-  const std::int64_t length = size();
+bool SharedFile::write_whole_from(std::int64_t from, std::string_view bytes, std::int64_t length) {
   if (from < 0 || length < 0 || (length != from && !truncate(from))) return false;
   if (seek(0, SEEK_END) && write(bytes) == bytes.size()) return true;
   truncate(from);
@@ -232,8 +238,9 @@ port::Result<SharedFile> open_shared_file(const std::string& path, std::string_v
   std::int64_t now = start;
   std::optional<doorkit::KitOwnWait> waiting;  // from the first refusal on
   bool logged = false;
+  port::SharedOpener opener(path, m, operation);
   for (;;) {
-    port::Result<int> fd = port::try_shared_open(path, m, operation);
+    port::Result<int> fd = opener.attempt();
     if (fd) {
       if (logged) log_wait_end(path, now - start, true);
       return as_stream(*fd);

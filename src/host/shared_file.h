@@ -8,9 +8,11 @@
 //   whether the stream reads, writes, and translates.
 // - The wait: an open that finds the file held, or is refused access to a file that is there,
 //   retries until 20 seconds have passed on the whole-second clock, with kit_tick between
-//   attempts (a 10 ms pause before the kit has started, ending the program as the kit would
-//   for a signal that came in); the time counts as the door's own wait, not as the caller's
-//   silence, and its start and end are lines of the log. Any other failure gives none at once.
+//   attempts (up to doorkit::kTickWaitMs each; a 10 ms pause before the kit has started,
+//   ending the program as the kit would for a signal that came in); the time counts as the
+//   door's own wait, not as the caller's silence, and its start and end are lines of the log.
+//   A retry asks only for the hold again, on the descriptor the first attempt opened
+//   (port::SharedOpener). Any other failure gives none at once.
 // - The plain path: the file is opened by the mode string, once, taking no hold; a file that
 //   another program holds against it is refused at once.
 // - Only regular files are used: a FIFO or a device never blocks an open and is refused, and
@@ -67,8 +69,9 @@ class SharedFile {
   bool truncate(std::int64_t length);
   // Cuts the file to from bytes and writes bytes after them, all of them or none: a write
   // that does not land whole is cut back to from. The host reads records and items whole, so
-  // half of one would misplace everything after it.
-  bool write_whole_from(std::int64_t from, std::string_view bytes);
+  // half of one would misplace everything after it. length is the file's size as the caller
+  // has just asked it (size()), the file being held or the node's alone meanwhile.
+  bool write_whole_from(std::int64_t from, std::string_view bytes, std::int64_t length);
   int fd() const { return fd_; }
 
  private:
@@ -88,6 +91,7 @@ class SharedFile {
   std::string read_buffer_;  // raw bytes read ahead of the caller
   std::size_t read_pos_ = 0;
   bool at_ctrl_z_ = false;
+  bool at_end_ = false;  // the last read met the file's end
 };
 
 port::Result<SharedFile> shared_open(const std::string& path, std::string_view mode,

@@ -1,11 +1,10 @@
 #include "host/trade_report.h"
 
+#include <array>
 #include <utility>
 
-#include "doorkit/kit.h"
 #include "host/news.h"
-#include "host/note_record.h"
-#include "term/colour_text.h"
+#include "host/number_text.h"
 #include "term/display.h"
 #include "term/text_util.h"
 
@@ -21,7 +20,20 @@ void append_trimmed(std::string& text, std::string_view more) {
   trim_line_end(text);
 }
 
+// A trade moves one item, and the message says so.
+constexpr std::string_view kCountText = " `@1";
+
+// By direction: GivesUp, Gains.
+constexpr std::array<DirectionWords, 2> kDirectionWords{{
+    {"`0 sold", "sold"},
+    {"`$ bought", "bought"},
+}};
+
 }  // namespace
+
+const DirectionWords& words_of(TradeDirection direction) {
+  return kDirectionWords[direction == TradeDirection::Gains ? 1 : 0];
+}
 
 TradeReporter::TradeReporter(HostFiles files, PlayerStanding start, bool news_enabled,
                              std::string program_title)
@@ -55,49 +67,35 @@ std::string TradeReporter::take_heading() {
   return news_flash_heading(program_title_);
 }
 
-void TradeReporter::report(ItemKind kind, std::int32_t count, TradeDirection direction,
-                           std::string_view verb, std::int32_t bones_after) {
+TradeRecord TradeReporter::record(const Trade& trade) {
   // Line 7 is the standing at the start of the visit, so this is the change of the whole
   // visit so far; the host applies it as the newest word on the caller's bones.
   const auto line7 = report_line(kInfoBones);
-  const std::int32_t start_bones = line7 ? info_long_of(*line7) : 0;
-  const auto change = static_cast<std::int32_t>(static_cast<std::uint32_t>(bones_after) -
+  const std::int32_t start_bones = line7 ? read_int32(*line7) : 0;
+  const auto change = static_cast<std::int32_t>(static_cast<std::uint32_t>(trade.bones_after) -
                                                 static_cast<std::uint32_t>(start_bones));
-  const std::string bones_code = std::string(kBonesCode) + signed_text(change);
+  const std::string bones_change = std::string(kBonesCode) + signed_text(change);
 
   const std::string heading = take_heading();
-  const std::string count_text = " `@" + signed_text(count);
-  const std::string item_code = make_change_code(kind, count, direction);
-  std::string item = item_text(kind, count, kWhite);
-  trim_line_end(item);
+  const std::string item_change = make_change_code(trade.kind, trade.direction);
 
   std::string message = "`9";
-  trim_line_end(message);
   append_trimmed(message, report_line(kInfoShownName).value_or("0"));
-  append_trimmed(message, verb);
-  append_trimmed(message, count_text);
-  append_trimmed(message, item);
+  append_trimmed(message, words_of(trade.direction).verb);
+  append_trimmed(message, kCountText);
+  append_trimmed(message, item_text(trade.kind, kWhite));
 
   // The news only follows a note the host will receive: an item must never announce a
   // trade the host never hears of.
   const std::string news_message = message;
   message += "!  `n";
   const auto line1 = report_line(kInfoNoteNumber);
-  const NoteResult noted = append_note(files_, line1 ? info_long_of(*line1) : 0,
-                                       {heading, message, item_code, bones_code, "0"});
-  if (noted == NoteResult::Written && news_enabled_) {
+  NoteOutcome note = append_note(files_, line1 ? read_int32(*line1) : 0,
+                                 {heading, message, item_change, bones_change, "0"});
+  if (note.result == NoteResult::Written && news_enabled_) {
     post_news(files_, news_message, shop_name(program_title_));
   }
-
-  show_separator();
-  doorkit::kit_show("\n\r");
-  doorkit::kit_set_colour(kYellow, kBlack);
-  doorkit::kit_repeat(' ', 16);
-  show_host_text(message);
-  doorkit::kit_show("\n\r\n\r");
-  show_separator();
-  doorkit::kit_show("\n\r\n\r");
-  wait_paw_key();
+  return {std::move(message), std::move(note)};
 }
 
 }  // namespace kram

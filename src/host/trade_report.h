@@ -1,5 +1,6 @@
-// The report of every completed trade to the host game: news item, note record and the
-// trade shown to the caller.
+// The report of every completed trade to the host game: the news item and the note record.
+// It writes the host's files and says what became of them; showing the trade to the caller
+// and telling the sysop are the shop's.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "host/host_files.h"
 #include "host/item_kinds.h"
+#include "host/note_record.h"
 #include "host/player_info.h"
 
 namespace kram {
@@ -17,6 +19,28 @@ namespace kram {
 std::string news_flash_heading(std::string_view program_title);
 inline constexpr std::string_view kLaterNoteHeading = "``";
 
+// One completed trade of one item.
+struct Trade {
+  ItemKind kind;
+  TradeDirection direction;
+  std::int32_t price;        // the bones paid or received
+  std::int32_t bones_after;  // the caller's bones with the trade applied
+};
+
+// How a direction is told, in the one place both tellings are kept: the verb of the trade
+// message, colour code and all, and the word of the sysop's log.
+struct DirectionWords {
+  std::string_view verb;    // "`$ bought"
+  std::string_view logged;  // "bought"
+};
+const DirectionWords& words_of(TradeDirection direction);
+
+// What the report did with a trade.
+struct TradeRecord {
+  std::string message;  // the trade message with the note's ending, as the caller is shown it
+  NoteOutcome note;     // whether the host was told, and why not
+};
+
 // One per visit: it owns what the reports of a visit share, the heading flag (only the
 // visit's first note carries the news-flash heading) and the news switch.
 class TradeReporter {
@@ -24,10 +48,9 @@ class TradeReporter {
   TradeReporter(HostFiles files, PlayerStanding start, bool news_enabled,
                 std::string program_title);
 
-  // Reports count items of kind going the given way. bones_after is the caller's bones with
-  // the trade applied: the host is told the change of the whole visit so far.
-  void report(ItemKind kind, std::int32_t count, TradeDirection direction, std::string_view verb,
-              std::int32_t bones_after);
+  // Writes the trade's note and, when the note is written and news is on, its news item. The
+  // host is told the bones change of the whole visit so far: bones_after against line 7.
+  TradeRecord record(const Trade& trade);
 
   // The heading the next note carries; taking it uses up the first report's heading.
   std::string take_heading();

@@ -15,6 +15,11 @@ Result<int> open_append_only(const std::string& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return Failure{EISDIR, {}};
   }
+  // Windows tells no owner of a link the way POSIX does, and the sysop can name the log's own
+  // place: a symbolic link or junction is not followed, as for every file the door writes.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return Failure{kSymbolicLink, {}};
+  }
   // Append access without write access: Windows then puts every write at the end as one piece,
   // as O_APPEND does on POSIX; a seek-then-write would let two nodes' lines overwrite each
   // other.
@@ -30,6 +35,10 @@ Result<int> open_append_only(const std::string& path) {
   if (fd < 0) {
     CloseHandle(h);
     return Failure{EMFILE, {}};
+  }
+  if (Result<void> usable = check_regular(fd, FileUse::Write); !usable) {
+    _close(fd);
+    return usable.failure();
   }
   return fd;
 }

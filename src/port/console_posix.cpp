@@ -1,14 +1,13 @@
 #include "port/console.h"
 
-#include <langinfo.h>
+#include <fcntl.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "port/signals.h"
@@ -39,16 +38,19 @@ void restore_console() {
   }
 }
 
+// Read from the environment as the C library would resolve the name, without loading the
+// locale's files: the program is linked statically and may run beside another C library's
+// locale archive. A name whose locale is not installed still says what the terminal speaks.
 bool locale_is_utf8() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current ? current : "C";
-  bool utf8 = false;
-  if (std::setlocale(LC_CTYPE, "")) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return locale_name_is_utf8(value);
   }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return utf8;
+  return false;
+}
+
+ScreenCharset screen_charset() {
+  return locale_is_utf8() ? ScreenCharset::Utf8 : ScreenCharset::Locale;
 }
 
 bool stdout_is_terminal() {
@@ -68,6 +70,18 @@ bool wait_line_or_keyboard(int line_fd, int wait_ms) {
   return ::poll(fds, 2, wait_ms < 0 ? 0 : wait_ms) >= 0 || errno == EINTR;
 }
 
-void prepare_standard_streams(ConsoleText) {}
+void prepare_standard_streams(ConsoleText) {
+  // A program started with one of them closed would hand its number to the next file it
+  // opens, which would then be taken for the caller's line or the sysop's console: /dev/null
+  // stands in for it (an input at its end, an output that takes everything).
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
 
 }  // namespace kram::port

@@ -27,6 +27,7 @@ struct SavedConsole {
   UINT output_cp = 0;
 };
 SavedConsole g_saved;
+ScreenCharset g_charset = ScreenCharset::Cp437;
 
 HANDLE std_in() {
   return GetStdHandle(STD_INPUT_HANDLE);
@@ -108,6 +109,10 @@ bool locale_is_utf8() {
   return false;
 }
 
+ScreenCharset screen_charset() {
+  return g_charset;
+}
+
 bool stdout_is_terminal() {
   DWORD mode = 0;
   return GetConsoleMode(std_out(), &mode) != 0;
@@ -146,6 +151,7 @@ void prepare_standard_streams(ConsoleText text) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  g_charset = text == ConsoleText::Utf8 ? ScreenCharset::Utf8 : ScreenCharset::Cp437;
   DWORD mode = 0;
   const HANDLE out = std_out();
   if (!GetConsoleMode(out, &mode)) return;

@@ -25,9 +25,14 @@ std::int64_t file_size(int fd);  // -1 when the system cannot tell
 bool truncate_file(int fd, std::int64_t length);
 void close_file(int fd);
 
-// Why the file open on fd is not one the door may use, or success: EISDIR for a folder,
-// kNotRegularFile for a FIFO, device, pipe or socket. The one test of "a regular file".
-Result<void> check_regular(int fd);
+// What the door does with a file it opened, which decides what it may be.
+enum class FileUse { Read, Write };
+// Why the file open on fd is not one the door may use, or success, from one look at it:
+// EISDIR for a folder, kNotRegularFile for a FIFO, device, pipe or socket; and for a file the
+// door writes, kOtherHardLinks when other names lead to it too, since whoever may write in the
+// folder could have linked the door's name to a file of the BBS user's (passed where the system
+// cannot tell). The one test of "a regular file".
+Result<void> check_regular(int fd, FileUse use = FileUse::Read);
 
 // Whether nothing at all is at path: not a file refused or held, but none there.
 bool path_missing(const std::string& path);

@@ -54,11 +54,12 @@ void close_file(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-Result<void> check_regular(int fd) {
+Result<void> check_regular(int fd, FileUse use) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return Failure{errno, {}};
   if (S_ISDIR(st.st_mode)) return Failure{EISDIR, {}};
   if (!S_ISREG(st.st_mode)) return Failure{kNotRegularFile, {}};
+  if (use == FileUse::Write && st.st_nlink > 1) return Failure{kOtherHardLinks, {}};
   return {};
 }
 

@@ -51,15 +51,15 @@ void close_file(int fd) {
   if (fd >= 0) _close(fd);
 }
 
-Result<void> check_regular(int fd) {
+Result<void> check_regular(int fd, FileUse use) {
   const HANDLE h = handle_of(fd);
   if (h == INVALID_HANDLE_VALUE) return Failure{EBADF, {}};
   // A device (NUL, CON, a COM port) or a pipe is no file the door may use.
   if (GetFileType(h) != FILE_TYPE_DISK) return Failure{kNotRegularFile, {}};
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return Failure{EISDIR, {}};
-  }
+  if (!GetFileInformationByHandle(h, &info)) return {};
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failure{EISDIR, {}};
+  if (use == FileUse::Write && info.nNumberOfLinks > 1) return Failure{kOtherHardLinks, {}};
   return {};
 }
 

@@ -18,6 +18,12 @@ std::string reason_of(int error) {
       return "Is a symbolic link";
     case kHeldTooLong:
       return "held by another program for 20 s";
+    case kOtherHardLinks:
+      return "has other hard links";
+    case kForeignLink:
+      return "Is a symbolic link another user owns";
+    case kLinkToForeignFile:
+      return "Is a symbolic link to a file another user owns";
     case kFolderNotWritable:
       return "its folder is not writable by this user";
     default:

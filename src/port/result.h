@@ -11,12 +11,15 @@
 namespace kram::port {
 
 // Error numbers of our own, beside errno's, for refusals the system has no number for.
-inline constexpr int kNotRegularFile = -1001;  // a FIFO, device or socket where a file belongs
-inline constexpr int kSymbolicLink = -1002;    // a file the door writes reached through a link
-inline constexpr int kHeldTooLong = -1003;     // held by another program beyond the wait
+inline constexpr int kNotRegularFile = -1001;     // a FIFO, device or socket where a file belongs
+inline constexpr int kSymbolicLink = -1002;       // a file the door writes reached through a link
+inline constexpr int kHeldTooLong = -1003;        // held by another program beyond the wait
+inline constexpr int kOtherHardLinks = -1004;     // a file the door writes that other names share
+inline constexpr int kForeignLink = -1005;        // the log reached through another user's link
+inline constexpr int kLinkToForeignFile = -1006;  // the log's link leads to another user's file
 // A file that is not there and may not be made: its folder refuses this user. Never waited
 // for, as no other program's hold will end it.
-inline constexpr int kFolderNotWritable = -1004;
+inline constexpr int kFolderNotWritable = -1007;
 
 struct Failure {
   int error = 0;        // errno's number on every system, or one of the numbers above

@@ -4,7 +4,8 @@
 //
 // Only regular files are used: a FIFO or a device never blocks an open and is refused
 // (kNotRegularFile), a folder is EISDIR, and a file the open may write is never reached
-// through a symbolic link as its last component (kSymbolicLink).
+// through a symbolic link as its last component (kSymbolicLink) nor used when other hard links
+// lead to it (kOtherHardLinks); both are refused before anything is written or emptied.
 #pragma once
 
 #include <string>
@@ -29,10 +30,32 @@ struct StreamMode {
 // file that another program holds against this open is refused at once (EAGAIN).
 Result<int> open_plain(const std::string& path, const StreamMode& m);
 
-// One attempt of the locked path: an open that only reads shares its hold with other readers,
-// any other is read-write and held by this open alone; created for Append and Truncate,
-// emptied (under the hold) for Truncate. A file another program holds is EAGAIN (or the
-// system's EACCES), which the caller may wait on.
-Result<int> try_shared_open(const std::string& path, const StreamMode& m, OpenFor operation);
+// The locked path: an open that only reads shares its hold with other readers, any other is
+// read-write and held by this open alone; created for Append and Truncate, emptied (under the
+// hold) for Truncate. A file another program holds is EAGAIN (or the system's EACCES), which
+// the caller may wait on by attempting again.
+//
+// The file is opened once: while another program holds it, each further attempt only asks
+// for the hold again on the descriptor kept open (POSIX: one call), and once it is granted
+// after a wait (and about once a second while waiting) the path is looked up to see that it
+// still names the file held, so a file replaced meanwhile is opened afresh. Windows takes the hold
+// in the open itself and opens afresh at every attempt.
+class SharedOpener {
+ public:
+  SharedOpener(const std::string& path, const StreamMode& m, OpenFor operation);
+  ~SharedOpener();  // closes a descriptor still kept
+  SharedOpener(const SharedOpener&) = delete;
+  SharedOpener& operator=(const SharedOpener&) = delete;
+
+  // The descriptor, held and the caller's from now on, or why not.
+  Result<int> attempt();
+
+ private:
+  std::string path_;
+  StreamMode mode_;
+  OpenFor operation_;
+  int kept_ = -1;  // opened, waiting for its hold
+  int retries_ = 0;
+};
 
 }  // namespace kram::port

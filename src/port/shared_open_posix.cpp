@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "port/files.h"
 #include "port/shared_open.h"
@@ -19,41 +20,29 @@ int plain_flags(const StreamMode& m) {
   return m.kind == 'w' ? flags : flags | O_APPEND;
 }
 
-// Why a path is not a host file the module may use, by what is there before the open. A
-// written file must not be a symbolic link: whoever may write in the folder could point it at
-// any file the BBS user may write. A FIFO or a device would hang an open or a read, deaf to
-// signals.
-int refusal_of(const struct stat& st, bool writes) {
-  if (writes && S_ISLNK(st.st_mode)) return kSymbolicLink;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
-  return 0;
-}
-
-// Opens a host file. The look before the open spares a device the side effects of being
-// opened; the look after it (check_regular) settles a path that changed in between.
+// Opens a host file with one open and one look at what was opened. Non-blocking, so a FIFO
+// in the file's place cannot hold the open (regular files ignore the flag), and never taking
+// a terminal as the controlling one; a file that may be written is never reached through a
+// symbolic link as its last component, nor taken with other hard links: whoever may write in
+// the folder could point it at any file the BBS user may write.
 Result<int> open_file(const std::string& path, int flags, bool writes) {
-  struct stat st {};
-  if ((writes ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0) {
-    if (const int refused = refusal_of(st, writes)) return Failure{refused, {}};
-  }
-  // Non-blocking, so a FIFO put there since the look cannot hold the open; regular files
-  // ignore the flag.
-  flags |= O_NONBLOCK | (writes ? O_NOFOLLOW : 0);
+  flags |= O_NONBLOCK | O_NOCTTY | (writes ? O_NOFOLLOW : 0);
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    // ENXIO: a FIFO nobody reads; ELOOP: O_NOFOLLOW met a link put there since the look.
+    // ENXIO: a FIFO nobody reads; ELOOP: O_NOFOLLOW met a link.
     const int error = errno == ENXIO             ? kNotRegularFile
                       : errno == ELOOP && writes ? kSymbolicLink
                                                  : errno;
     return Failure{(flags & O_CREAT) ? creation_refusal(error, path) : error, {}};
   }
-  if (Result<void> regular = check_regular(fd); !regular) {
+  // Looked at on the open file, before anything is written or emptied: a link made since
+  // cannot slip through.
+  if (Result<void> usable = check_regular(fd, writes ? FileUse::Write : FileUse::Read); !usable) {
     ::close(fd);
-    return regular.failure();
+    return usable.failure();
   }
   return fd;
 }
@@ -99,6 +88,19 @@ bool held_by_other(int fd, short type) {
   return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+// Whether path still names the file open on fd (not a link to it: a written file is never
+// reached through one, and a read one is compared as the open followed it).
+bool same_file_at(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat held {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// Retries between looks at the path while the hold is waited for: about once a second at the
+// kit's tick.
+constexpr int kLookEvery = 20;
+
 // A descriptor given back with its failure: closed.
 Failure closed_with(int fd, int error) {
   ::close(fd);
@@ -119,21 +121,48 @@ Result<int> open_plain(const std::string& path, const StreamMode& m) {
   return fd;
 }
 
-Result<int> try_shared_open(const std::string& path, const StreamMode& m, OpenFor operation) {
+SharedOpener::SharedOpener(const std::string& path, const StreamMode& m, OpenFor operation)
+    : path_(path), mode_(m), operation_(operation) {}
+
+SharedOpener::~SharedOpener() {
+  if (kept_ >= 0) ::close(kept_);
+}
+
+Result<int> SharedOpener::attempt() {
   // A lock to write needs a descriptor that writes; one that only reads needs no more than
   // read access, so a read-only file is read at once.
-  const bool only_reads = !m.can_write() && operation == OpenFor::Plain;
+  const bool only_reads = !mode_.can_write() && operation_ == OpenFor::Plain;
+  const short lock = only_reads ? F_RDLCK : F_WRLCK;
   int flags = (only_reads ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  if (operation != OpenFor::Plain) flags |= O_CREAT;
-  if (operation == OpenFor::Append) flags |= O_APPEND;
-  Result<int> opened = open_file(path, flags, !only_reads);
-  if (!opened) return opened;
-  const int fd = *opened;
-  if (const int refused = lock_whole_file(fd, only_reads ? F_RDLCK : F_WRLCK)) {
-    return closed_with(fd, refused);
+  if (operation_ != OpenFor::Plain) flags |= O_CREAT;
+  if (operation_ == OpenFor::Append) flags |= O_APPEND;
+  const bool waited = kept_ >= 0;
+  // Now and then during a long wait the path is looked at too, so that a file replaced while
+  // its old self is still held is taken as soon as it is free, as a fresh open would.
+  if (waited && ++retries_ % kLookEvery == 0 && !same_file_at(path_, kept_)) {
+    ::close(std::exchange(kept_, -1));
+  }
+  if (kept_ < 0) {
+    Result<int> opened = open_file(path_, flags, !only_reads);
+    if (!opened) return opened;
+    kept_ = *opened;
+  }
+  if (const int refused = lock_whole_file(kept_, lock)) return Failure{refused, {}};
+  int fd = std::exchange(kept_, -1);
+  retries_ = 0;
+  if (waited && !same_file_at(path_, fd)) {
+    // Replaced or removed while this node waited: what the path names now is the file.
+    ::close(fd);
+    Result<int> opened = open_file(path_, flags, !only_reads);
+    if (!opened) return opened;
+    if (const int refused = lock_whole_file(*opened, lock)) {
+      kept_ = *opened;
+      return Failure{refused, {}};
+    }
+    fd = *opened;
   }
   // Emptied only under the lock: a node still waiting must not cut a file another holds.
-  if (operation == OpenFor::Truncate && !truncate_file(fd, 0)) return closed_with(fd, errno);
+  if (operation_ == OpenFor::Truncate && !truncate_file(fd, 0)) return closed_with(fd, errno);
   return fd;
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 // Why a path is not a host file the module may use, or 0, by what the system says of it
 // before the open: a folder, or (for a file to be written) a symbolic link or other reparse
-// point, which whoever may write in the folder could point anywhere.
+// point, which whoever may write in the folder could point anywhere. Hard links, which can
+// point there as well, are told by the open file (check_single_link).
 int refusal_before_open(const std::string& path, bool writes) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return 0;  // the open itself tells
@@ -43,9 +44,12 @@ Result<int> open_handle(const std::string& path, DWORD access, DWORD share, DWOR
     CloseHandle(h);
     return Failure{EMFILE, {}};
   }
-  if (Result<void> regular = check_regular(fd); !regular) {
+  // Looked at on the open file, before anything is written or emptied.
+  const Result<void> usable =
+      check_regular(fd, (access & GENERIC_WRITE) ? FileUse::Write : FileUse::Read);
+  if (!usable) {
     _close(fd);
-    return regular.failure();
+    return usable.failure();
   }
   return fd;
 }
@@ -78,7 +82,15 @@ Result<int> open_plain(const std::string& path, const StreamMode& m) {
   return emptied(*opened);
 }
 
-Result<int> try_shared_open(const std::string& path, const StreamMode& m, OpenFor operation) {
+SharedOpener::SharedOpener(const std::string& path, const StreamMode& m, OpenFor operation)
+    : path_(path), mode_(m), operation_(operation) {}
+
+SharedOpener::~SharedOpener() = default;  // nothing is kept between attempts here
+
+Result<int> SharedOpener::attempt() {
+  const std::string& path = path_;
+  const StreamMode& m = mode_;
+  const OpenFor operation = operation_;
   // The DOS share modes: an open that only reads denies writing and shares reading, so readers
   // never wait for each other; any other opens for reading and writing and shares nothing, so
   // no other open of the file, in this program or another, gets in until it is closed.

@@ -36,7 +36,8 @@ void borrow_socket(int fd) {
 }
 
 bool send_on_socket(int fd, std::string_view bytes) {
-  return write_all(fd, bytes);
+  // Known a stream socket since it was borrowed, and sent to without waiting on every call.
+  return write_all(OutputLine{fd, true, false}, bytes);
 }
 
 ReadStatus receive_from_socket(int fd, std::string& bytes, int timeout_ms) {

@@ -23,6 +23,18 @@ inline constexpr int kStderr = 2;
 // write that moves bytes). On Windows an anonymous pipe has no non-blocking write: a reader
 // who stops draining holds the write there, and no drain limit applies.
 bool write_all(int fd, std::string_view bytes);
+// A line whose kind (socket, pipe or terminal; blocking or not) was looked at once, when it
+// opened, so that its writes make no look of their own. The kind is the line's while the door
+// runs: the kit's own descriptors (the private output, the borrowed socket) are set by the kit
+// alone. On Windows there is nothing to settle.
+struct OutputLine {
+  int fd = -1;
+  bool socket = false;
+  bool blocking = true;
+};
+OutputLine settle_output_line(int fd);
+// As write_all(fd, bytes), on the line as it was settled.
+bool write_all(const OutputLine& line, std::string_view bytes);
 inline constexpr int kDrainLimitMs = 60 * 1000;
 // The drain limit in force, settable so a test need not wait a minute (the program never
 // changes it; 0 or less puts the minute back).

@@ -30,17 +30,19 @@ ssize_t write_some(int fd, std::string_view bytes, bool socket, bool blocking) {
   return ::write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
 }
 
-// Waits one slice for room on the line; false once the line has gone or has not drained for
-// the whole drain limit. A signal ends the wait early, for the caller to look at the flags.
+// Waits until the line has room, a slice at a time: a line that blocks must not be written
+// before then, or the write would wait there past the drain limit. False once the line has
+// gone, a signal that ends the program has come in, or the line has not drained for the whole
+// drain limit.
 bool wait_for_room(int fd, int& stalled_ms) {
-  pollfd p{fd, POLLOUT, 0};
-  const int r = ::poll(&p, 1, kWaitSliceMs);
-  if (r < 0) return errno == EINTR;
-  if (r == 0) {
-    stalled_ms += kWaitSliceMs;
-    return stalled_ms < drain_limit_ms();
+  for (;;) {
+    pollfd p{fd, POLLOUT, 0};
+    const int r = ::poll(&p, 1, kWaitSliceMs);
+    if (r > 0) return !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
+    if (r < 0 && errno != EINTR) return false;
+    if (r == 0) stalled_ms += kWaitSliceMs;
+    if (pending_signal_end() != SignalEnd::None || stalled_ms >= drain_limit_ms()) return false;
   }
-  return !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 }  // namespace
 
@@ -62,10 +64,20 @@ int open_private_output(int fd) {
   return own;
 }
 
+OutputLine settle_output_line(int fd) {
+  OutputLine line{fd, is_socket(fd), true};
+  const int flags = line.socket ? 0 : ::fcntl(fd, F_GETFL);
+  line.blocking = !line.socket && (flags < 0 || !(flags & O_NONBLOCK));
+  return line;
+}
+
 bool write_all(int fd, std::string_view bytes) {
-  const bool socket = is_socket(fd);
-  const int flags = socket ? 0 : ::fcntl(fd, F_GETFL);
-  const bool blocking = !socket && (flags < 0 || !(flags & O_NONBLOCK));
+  return write_all(settle_output_line(fd), bytes);
+}
+
+bool write_all(const OutputLine& line, std::string_view bytes) {
+  const int fd = line.fd;
+  const bool blocking = line.blocking;
   int stalled_ms = 0;
   while (!bytes.empty()) {
     // Once SIGHUP or SIGTERM is in, the program is ending: a caller who has stopped reading
@@ -74,7 +86,7 @@ bool write_all(int fd, std::string_view bytes) {
     // A line that never refuses a write is asked for room first; any other is written at once,
     // since poll may call a pipe full whose last page still has room.
     if (blocking && !wait_for_room(fd, stalled_ms)) return false;
-    const ssize_t n = write_some(fd, bytes, socket, blocking);
+    const ssize_t n = write_some(fd, bytes, line.socket, blocking);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       stalled_ms = 0;

@@ -151,6 +151,14 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+OutputLine settle_output_line(int fd) {
+  return OutputLine{fd, false, true};
+}
+
+bool write_all(const OutputLine& line, std::string_view bytes) {
+  return write_all(line.fd, bytes);
+}
+
 // A pipe's flags are not shared between programs on Windows, and anonymous pipes have no
 // non-blocking writes to switch on: there is no private descriptor to be had.
 int open_private_output(int) {

@@ -19,17 +19,17 @@ constexpr int kRowWidth = 44;
 }  // namespace
 
 const std::array<ShopItem, 11> kShopItems{{
-    {'A', kAgilityPoint, 150, 150, 75},
-    {'B', kLiverSnack, 300, 300, 150},
-    {'C', kPup, 450, 450, 225},
-    {'D', kStrengthPoint, 600, 600, 300},
-    {'E', kDefensePoint, 750, 750, 375},
-    {'F', kAlleyFight, 900, 900, 450},
-    {'G', kPlayerFight, 1050, 1050, 525},
-    {'H', kHitPoint, 1200, 1200, 600},
-    {'I', kMaxHitPoint, 1350, 1350, 675},
-    {'J', kHotDogJump, 1500, 1100, 0},
-    {'X', kInHeat, 1650, 1000, 0},
+    {'A', ItemKind::AgilityPoint, 150, 150},
+    {'B', ItemKind::LiverSnack, 300, 300},
+    {'C', ItemKind::Pup, 450, 450},
+    {'D', ItemKind::StrengthPoint, 600, 600},
+    {'E', ItemKind::DefensePoint, 750, 750},
+    {'F', ItemKind::AlleyFight, 900, 900},
+    {'G', ItemKind::PlayerFight, 1050, 1050},
+    {'H', ItemKind::HitPoint, 1200, 1200},
+    {'I', ItemKind::MaxHitPoint, 1350, 1350},
+    {'J', ItemKind::HotDogJump, 1500, 1100},
+    {'X', ItemKind::InHeat, 1650, 1000},
 }};
 
 const std::array<int, 9> kHoldingsLine{kInfoAgilityPoints,  kInfoLiverSnacks,   kInfoPups,
@@ -43,25 +43,25 @@ const ShopItem& shop_item(char key) {
   return kShopItems.front();
 }
 
-int holdings_slot(int kind) {
+int holdings_slot(ItemKind kind) {
   switch (kind) {
-    case kAgilityPoint:
+    case ItemKind::AgilityPoint:
       return 0;
-    case kLiverSnack:
+    case ItemKind::LiverSnack:
       return 1;
-    case kPup:
+    case ItemKind::Pup:
       return 2;
-    case kStrengthPoint:
+    case ItemKind::StrengthPoint:
       return 3;
-    case kDefensePoint:
+    case ItemKind::DefensePoint:
       return 4;
-    case kAlleyFight:
+    case ItemKind::AlleyFight:
       return 5;
-    case kPlayerFight:
+    case ItemKind::PlayerFight:
       return 6;
-    case kHitPoint:
+    case ItemKind::HitPoint:
       return 7;
-    case kMaxHitPoint:
+    case ItemKind::MaxHitPoint:
       return 8;
     default:
       return -1;
@@ -84,14 +84,14 @@ std::int32_t scaled_price(const HostFiles& files, std::int32_t base) {
   return clamp_to_bones(static_cast<std::int64_t>(base) * info_long(files, kInfoPriceFactor));
 }
 
-void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int16_t count,
-                   std::int32_t base, ListMode mode) {
-  if (mode == kWanted) base /= 2;
+void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int32_t base,
+                   ListMode mode) {
+  if (mode == ListMode::Wanted) base /= 2;
   doorkit::kit_repeat(' ', 8);
   show_key_label(key);
   doorkit::kit_set_colour(kLightCyan, kBlack);
   doorkit::kit_show(" 1 ");
-  std::string text = item_text(kind, count, kLightMagenta);
+  std::string text = item_text(kind, kLightMagenta);
   const int n = static_cast<int>(text.size());
   show_colour_text(text);
   const std::int32_t price = scaled_price(files, base);

@@ -11,14 +11,14 @@
 
 namespace kram {
 
-enum ListMode : int { kForSale = 0, kWanted = 1 };
+// Which list the caller looks at: the shop sells (the caller buys), or the shop buys.
+enum class ListMode { ForSale, Wanted };
 
 struct ShopItem {
   char key;
   ItemKind kind;
-  std::int32_t list_price;      // base price the row shows (halved in the wanted list)
+  std::int32_t list_price;      // base price the row shows; a sale (A to I) pays half
   std::int32_t purchase_price;  // base price a purchase charges
-  std::int32_t sale_price;      // base price a sale pays; 0 where the shop buys none
 };
 
 extern const std::array<ShopItem, 11> kShopItems;
@@ -26,7 +26,7 @@ extern const std::array<ShopItem, 11> kShopItems;
 const ShopItem& shop_item(char key);
 
 // The holdings slot of a kind, or -1 for a kind without a held count.
-int holdings_slot(int kind);
+int holdings_slot(ItemKind kind);
 // The info-file line a held count is loaded from, by slot.
 extern const std::array<int, 9> kHoldingsLine;
 
@@ -38,8 +38,10 @@ std::int32_t clamp_to_bones(std::int64_t value);
 // the signed 32-bit range is capped at its nearest end instead of wrapping.
 std::int32_t scaled_price(const HostFiles& files, std::int32_t base);
 
-void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int16_t count,
-                   std::int32_t base, ListMode mode);
+// One row of the list: the key, the quantity 1, the kind's name and its price, which ends in
+// column 56; the wanted list shows half the base.
+void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, std::int32_t base,
+                   ListMode mode);
 
 // Line 39 when the host version (line 38) is above 2.01, else 0.
 std::int16_t jump_flag(const HostFiles& files);

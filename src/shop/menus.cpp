@@ -56,13 +56,13 @@ void Shop::show_bones_line(std::string_view label, int blanks_before) {
 
 void Shop::show_row(const ShopItem& item, ListMode mode) {
   const char key[] = {item.key, '\0'};
-  show_item_row(files_, key, item.kind, 1, item.list_price, mode);
+  show_item_row(files_, key, item.kind, item.list_price, mode);
 }
 
-void Shop::show_item_list(ListMode mode, std::int16_t jump) {
+void Shop::draw_item_list(ListMode mode, std::int16_t jump) {
   show_heading();
   doorkit::kit_show("Here is a current list of items that are");
-  doorkit::kit_show(mode == kForSale ? " for sale.  " : " wanted ");
+  doorkit::kit_show(mode == ListMode::ForSale ? " for sale.  " : " wanted ");
   show_line_ends(2);
 
   doorkit::kit_repeat(' ', 16);
@@ -77,17 +77,17 @@ void Shop::show_item_list(ListMode mode, std::int16_t jump) {
   doorkit::kit_show("-----\n\r");
 
   for (char key = 'A'; key <= 'I'; ++key) show_row(shop_item(key), mode);
-  if (mode == kForSale && jump == 0) show_row(shop_item('J'), mode);
+  if (mode == ListMode::ForSale && jump == 0) show_row(shop_item('J'), mode);
 
   // The filler line ends keep the list the same height whichever rows it shows.
-  if (info_int(files_, kInfoHeatListed) == 1 && mode == kForSale) {
+  if (info_int(files_, kInfoHeatListed) == 1 && mode == ListMode::ForSale) {
     show_row(shop_item('X'), mode);
     show_quit_line(3);
     if (jump == 1) show_line_ends(1);
   } else {
     show_quit_line(4);
     if (jump == 1) show_line_ends(1);
-    if (jump == 0 && mode == kWanted) show_line_ends(1);
+    if (jump == 0 && mode == ListMode::Wanted) show_line_ends(1);
   }
 }
 
@@ -155,11 +155,11 @@ void Shop::shop_menu() {
     switch (read_menu_key()) {
       case 'B':
         show_choice_echo("B");
-        item_list(kForSale);
+        item_list_menu(ListMode::ForSale);
         break;
       case 'S':
         show_choice_echo("S");
-        item_list(kWanted);
+        item_list_menu(ListMode::Wanted);
         break;
       case 'Q':
         show_choice_echo("Q");
@@ -171,10 +171,10 @@ void Shop::shop_menu() {
   }
 }
 
-void Shop::item_list(ListMode mode) {
+void Shop::item_list_menu(ListMode mode) {
   const std::int16_t jump = jump_flag(files_);
   for (;;) {
-    show_item_list(mode, jump);
+    draw_item_list(mode, jump);
     nag_prompt();
 
     const char key = read_menu_key();
@@ -186,9 +186,9 @@ void Shop::item_list(ListMode mode) {
     switch (key) {
       case 'J':
         show_line_ends(1);
-        if (mode == kForSale && jump == 0) {
+        if (mode == ListMode::ForSale && jump == 0) {
           if (host_version_above_201(files_)) {
-            buy_item(scaled_price(files_, shop_item('J').purchase_price), kHotDogJump);
+            buy_item(scaled_price(files_, shop_item('J').purchase_price), ItemKind::HotDogJump);
           } else {
             show_message(Message::NeedsNewerHost);
           }
@@ -196,8 +196,8 @@ void Shop::item_list(ListMode mode) {
         return;
       case 'X':
         show_line_ends(1);
-        if (info_int(files_, kInfoHeatListed) == 1 && mode == kForSale) {
-          buy_item(scaled_price(files_, shop_item('X').purchase_price), kInHeat);
+        if (info_int(files_, kInfoHeatListed) == 1 && mode == ListMode::ForSale) {
+          buy_item(scaled_price(files_, shop_item('X').purchase_price), ItemKind::InHeat);
         }
         return;
       case 'Q':

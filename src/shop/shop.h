@@ -17,7 +17,7 @@ namespace kram {
 
 // What the shop knows of the caller and changes as they trade.
 struct ShopStanding {
-  std::int32_t bones = 0;                  // the bones in the caller's paw
+  std::int32_t bones = 0;                  // the bones in the caller's paw, live
   std::array<std::int16_t, 9> holdings{};  // held counts, by slot (catalogue.h)
   std::int16_t purchases = 0;              // completed in this visit
   std::int16_t sales = 0;
@@ -29,9 +29,10 @@ class Shop {
        RandomGenerator& random)
       : standing_(standing), files_(files), reporter_(reporter), random_(random) {}
 
+  // The screens, each a loop: drawn again until one of its own keys leaves it.
   void street_menu();
   void shop_menu();
-  void item_list(ListMode mode);
+  void item_list_menu(ListMode mode);
   void nag_prompt();
 
   bool buy_item(std::int32_t price, ItemKind kind);
@@ -41,8 +42,11 @@ class Shop {
  private:
   void show_bones_line(std::string_view label, int blanks_before);
   void show_row(const ShopItem& item, ListMode mode);
-  void show_item_list(ListMode mode, std::int16_t jump);
+  // One drawing of the item list screen, up to its nagging prompt.
+  void draw_item_list(ListMode mode, std::int16_t jump);
   void change_bones(std::int64_t delta);
+  // Tells the host, the sysop's log and the caller of a completed trade, in that order.
+  void report_trade(const Trade& trade);
   void change_held_count(ItemKind kind, int delta);
 
   ShopStanding& standing_;

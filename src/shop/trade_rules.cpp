@@ -4,23 +4,53 @@
 #include "doorkit/kit.h"
 #include "host/player_info.h"
 #include "shop/shop.h"
+#include "term/colour_text.h"
 #include "term/display.h"
 
 namespace kram {
 
 namespace {
 
-constexpr std::string_view kBoughtVerb = "`$ bought";
-constexpr std::string_view kSoldVerb = "`0 sold";
+// The sysop's record of a trade, beside the host's note of it, and what kept the note from
+// the host when one did.
+void log_trade(const Trade& trade, const NoteOutcome& note) {
+  std::string line = "trade: " + std::string(words_of(trade.direction).logged) + " 1" +
+                     std::string(item_name(trade.kind)) + " (kind " +
+                     std::to_string(static_cast<int>(trade.kind)) + ") for " +
+                     std::to_string(trade.price) + " bones, bones after " +
+                     std::to_string(trade.bones_after);
+  if (note.result != NoteResult::Written) {
+    line += "; the host was not told: " + note.failure.problem;
+  }
+  doorkit::kit_log_event(line);
+}
 
-// The sysop's record of a trade, beside the host's note of it.
-void log_trade(std::string_view done, ItemKind kind, std::int32_t price, std::int32_t bones) {
-  doorkit::kit_log_event("trade: " + std::string(done) + " 1" + std::string(item_name(kind)) +
-                         " (kind " + std::to_string(kind) + ") for " + std::to_string(price) +
-                         " bones, bones after " + std::to_string(bones));
+// The trade as the caller sees it, between two rules, and the key that ends it. A note file
+// that could not be opened is named first, at the cursor.
+void show_trade(const TradeRecord& record) {
+  if (record.note.result == NoteResult::NotOpened) {
+    doorkit::kit_printf("Can't open file: %s.", record.note.path.c_str());
+  }
+  show_separator();
+  doorkit::kit_show("\n\r");
+  doorkit::kit_set_colour(kYellow, kBlack);
+  doorkit::kit_repeat(' ', 16);
+  show_host_text(record.message);
+  doorkit::kit_show("\n\r\n\r");
+  show_separator();
+  doorkit::kit_show("\n\r\n\r");
+  wait_paw_key();
 }
 
 }  // namespace
+
+// The log line is written before the caller is shown anything: a visit can end at the key
+// wait (a hang-up, a SIGTERM), and the host's files already hold the trade by then.
+void Shop::report_trade(const Trade& trade) {
+  const TradeRecord record = reporter_.record(trade);
+  log_trade(trade, record.note);
+  show_trade(record);
+}
 
 // Bones have no upper limit in the rules, but the host keeps them in 32 bits: a change that
 // would leave that range stops at its end instead of wrapping to the other sign.
@@ -47,7 +77,7 @@ bool Shop::buy_item(std::int32_t price, ItemKind kind) {
     show_message(Message::TooPoor);
     return false;
   }
-  if (kind == kInHeat) {
+  if (kind == ItemKind::InHeat) {
     const std::int16_t heat = info_int(files_, kInfoHeatState);
     if (heat == kHeatInHeat) {
       show_message(Message::InHeatAlready);
@@ -61,8 +91,7 @@ bool Shop::buy_item(std::int32_t price, ItemKind kind) {
   // The report tells the host the bones change from the new value, so the bones change first.
   change_bones(-static_cast<std::int64_t>(price));
   show_line_ends(1);
-  reporter_.report(kind, 1, TradeDirection::Gains, kBoughtVerb, standing_.bones);
-  log_trade("bought", kind, price, standing_.bones);
+  report_trade({kind, TradeDirection::Gains, price, standing_.bones});
   ++standing_.purchases;
   return true;
 }
@@ -74,14 +103,13 @@ bool Shop::sell_item(std::int32_t amount, ItemKind kind) {
   }
   change_bones(amount);
   show_line_ends(1);
-  reporter_.report(kind, 1, TradeDirection::GivesUp, kSoldVerb, standing_.bones);
-  log_trade("sold", kind, amount, standing_.bones);
+  report_trade({kind, TradeDirection::GivesUp, amount, standing_.bones});
   ++standing_.sales;
   return true;
 }
 
 void Shop::trade_item(ListMode mode, std::int32_t base, ItemKind kind) {
-  if (mode == kForSale) {
+  if (mode == ListMode::ForSale) {
     show_line_ends(1);
     if (buy_item(scaled_price(files_, base), kind)) change_held_count(kind, 1);
     return;

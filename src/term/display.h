@@ -29,7 +29,8 @@ inline constexpr char kBoxVertical = '\xba';
 // double lines and the right corner; leaves black.
 void show_box_edge(std::uint8_t indent, std::uint8_t inside, char left, char right);
 
-// PC colour numbers used by the screens.
+// PC colour numbers used by the screens: a plain enum, as each value is a number defined
+// outside the program that the code hands on as a number (DESIGN.md's rule for enums).
 enum Colour : int {
   kBlack = 0,
   kBlue = 1,

@@ -1,4 +1,5 @@
-// Small text utilities shared by every screen and every reader of files.
+// Small text utilities shared by every screen and every reader of files, and the screens' random
+// generator.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,5 @@ struct RandomGenerator {
 // A pseudo-random whole number from 1 to count (1 to 32); multiples of 1000 fall to count, a
 // slight bias that is part of the pick.
 std::int16_t random_pick(RandomGenerator& generator, std::int16_t count);
-
-// atol as the module's files are read: leading white space, optional sign, digits up to the
-// first other character, 0 without digits; wraps in 32 bits instead of overflowing.
-std::int32_t read_long(std::string_view text);
-// read_long cut to 16 bits, as the module's 16-bit counts and flags take a number.
-std::int16_t read_int(std::string_view text);
 
 }  // namespace kram

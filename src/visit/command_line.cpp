@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "host/number_text.h"
 #include "kram_version.h"
 #include "port/paths.h"
 #include "term/text_util.h"
@@ -68,7 +69,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   std::string node_text =
       node_argument && node_argument->size() > 3 ? node_argument->substr(3) : std::string();
   trim_line_end(node_text);
-  line.node_number = read_int(node_text);
+  line.node_number = read_int16(node_text);
 
   // A node variable the BBS did not fill in, or an argument that lost its slash, runs a local
   // visit on a caller's line: the sysop must hear of it.

@@ -12,6 +12,7 @@
 #include "host/host_files.h"
 #include "host/ledger_record.h"
 #include "host/note_record.h"
+#include "host/number_text.h"
 #include "host/player_info.h"
 #include "host/shared_file.h"
 #include "kram_version.h"
@@ -37,7 +38,7 @@ std::string visible(std::string_view text) {
   std::string out;
   while (!text.empty()) {
     const std::size_t mark = text.find(kMark);
-    doorkit::append_control_bytes_shown(out, text.substr(0, mark));
+    doorkit::append_sysop_safe(out, text.substr(0, mark));
     if (mark == std::string_view::npos) break;
     out += "\\xEF\\xBB\\xBF";
     text.remove_prefix(mark + kMark.size());
@@ -201,11 +202,11 @@ InfoCheck check_player_info(Report& report, const HostFiles& files) {
   report.ok(label + " " + port::full_path(path));
   InfoCheck check;
   const auto value = [&](int line) { return info_value_in(*content, line).value_or(""); };
-  check.note_number = info_long_of(value(kInfoNoteNumber));
+  check.note_number = read_int32(value(kInfoNoteNumber));
   report.ok(
       label + " line 1, note file " + value(kInfoNoteNumber),
       "trades are reported to " + files.note_path(*check.note_number).substr(files.dir.size()));
-  const std::int32_t factor = info_long_of(value(kInfoPriceFactor));
+  const std::int32_t factor = read_int32(value(kInfoPriceFactor));
   report.ok(label + " line 2, price factor " + value(kInfoPriceFactor),
             "every price is its base price times " + std::to_string(factor));
   report.ok(label + " line 4, the name as shown " + value(kInfoShownName));
@@ -217,7 +218,7 @@ InfoCheck check_player_info(Report& report, const HostFiles& files) {
     report.ok(label + " line 5, the caller's name " + check.name_line,
               check.name_line.empty() ? "none, so the door asks for one at the console" : "");
   }
-  const std::int32_t bones = info_long_of(value(kInfoBones));
+  const std::int32_t bones = read_int32(value(kInfoBones));
   report.ok(label + " line 7, bones " + value(kInfoBones),
             bones == 0 ? "none: the caller is sent to dig some up and the visit ends"
                        : std::to_string(bones) + " bones");
@@ -276,7 +277,8 @@ void check_locks(Report& report, const std::string& path) {
   const std::string full = port::full_path(path);
   port::StreamMode read_only;
   read_only.valid = true;
-  const port::Result<int> fd = port::try_shared_open(path, read_only, port::OpenFor::Plain);
+  port::SharedOpener opener(path, read_only, port::OpenFor::Plain);
+  const port::Result<int> fd = opener.attempt();
   if (fd) {
     port::close_file(*fd);
     report.ok("locks " + full, "a test lock was taken and given back");
@@ -350,9 +352,7 @@ int run_set_up_check(const CommandLine& command, std::string_view argv0) {
 
   const std::string caller = files.node == 0 ? info.name_line : kit.caller_name;
   check_ledger(report, program_dir, sharing, caller,
-               store.config ? (store.config->plays_per_day > 4 ? std::int16_t{1}
-                                                               : store.config->plays_per_day)
-                            : std::int16_t{1});
+               store.config ? store.config->plays_per_day : std::int16_t{1});
 
   std::string log = default_log_path(program_dir);
   if (files.node == 0) {

@@ -1,5 +1,6 @@
 #include "visit/store_config.h"
 
+#include "host/number_text.h"
 #include "host/shared_file.h"
 #include "port/paths.h"
 #include "term/text_util.h"
@@ -51,11 +52,11 @@ std::optional<StoreConfig> parse_store_config(std::string_view content) {
   config.host_dir = lines[0];
   config.plays_per_day = 1;
   if (lines.size() >= 2) {
-    const std::int16_t plays = read_int(lines[1]);
+    const std::int16_t plays = read_int16(lines[1]);
     config.plays_per_day = (plays == 0 || plays > 4) ? 1 : plays;
   }
   config.news_enabled = 1;
-  if (lines.size() >= 3) config.news_enabled = read_int(lines[2]);
+  if (lines.size() >= 3) config.news_enabled = read_int16(lines[2]);
   return config;
 }
 
@@ -106,7 +107,7 @@ std::vector<StoreConfigProblem> host_dir_problems(const std::string& host_dir,
 
 std::string plays_per_day_meaning(const std::vector<std::string>& lines) {
   if (lines.size() < 2) return "no line 2, so 1 visit a day";
-  const std::int16_t read = read_int(lines[1]);
+  const std::int16_t read = read_int16(lines[1]);
   if (read < 0) return "a negative number: 1 visit a day";
   if (read == 0 || read > 4) return "1 visit a day: 0 and anything above 4 count as 1";
   return std::to_string(read) + (read == 1 ? " visit" : " visits") + " a day";
@@ -114,8 +115,8 @@ std::string plays_per_day_meaning(const std::vector<std::string>& lines) {
 
 std::string news_meaning(const std::vector<std::string>& lines) {
   if (lines.size() < 3) return "no line 3, so every trade is posted to KNL.NWS";
-  return read_int(lines[2]) == 1 ? "every trade is posted to KNL.NWS"
-                                 : "no news is posted (only 1 switches it on)";
+  return read_int16(lines[2]) == 1 ? "every trade is posted to KNL.NWS"
+                                   : "no news is posted (only 1 switches it on)";
 }
 
 std::string missing_host_dir_problem(const std::string& host_dir, const std::string& path) {

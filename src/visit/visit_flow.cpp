@@ -12,6 +12,7 @@
 #include "host/trade_report.h"
 #include "port/console.h"
 #include "port/folders.h"
+#include "port/paths.h"
 #include "shop/catalogue.h"
 #include "shop/messages.h"
 #include "shop/shop.h"
@@ -104,7 +105,6 @@ ConsoleOutcome console_phase(int argc, char** argv) {
     console_error();
     return {std::nullopt, end_before_kit(1)};
   }
-  if (config->plays_per_day > 4) config->plays_per_day = 1;
   setup.config = *config;
   setup.files.dir = config->host_dir;
   for (const StoreConfigProblem& problem : host_dir_problems(setup.files.dir, config_path)) {
@@ -112,7 +112,6 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   }
 
   setup.ledger_path = ledger_path(setup.program_dir);
-  trim_line_end(setup.ledger_path);
 
   const std::optional<std::string> name_line = info_line(setup.files, kInfoCallerName);
   // The player information file is the first host file read: when it cannot be, a host
@@ -138,9 +137,7 @@ void start_kit_phase(const VisitSetup& setup) {
     doorkit::kit_skip_drop_file();
     doorkit::kit_set_caller_name(setup.name_line);
   } else {
-    std::string door_config = setup.files.door_config_path();
-    trim_line_end(door_config);
-    doorkit::kit_use_door_config(door_config);
+    doorkit::kit_use_door_config(setup.files.door_config_path());
     doorkit::kit_enable_personalities();
   }
   doorkit::kit_set_program_name(program_title());
@@ -161,7 +158,7 @@ void start_kit_phase(const VisitSetup& setup) {
 [[noreturn]] void door_phase(const VisitSetup& setup) {
   const HostFiles& files = setup.files;
   RandomGenerator random{static_cast<std::uint32_t>(doorkit::clock_seconds()) & 0xffffu};
-  doorkit::kit_detect_terminal(0);
+  doorkit::kit_detect_terminal();
   doorkit::kit_set_colour_delimiter('~');
   doorkit::kit_set_status_text(kStatusLineText);
 
@@ -169,10 +166,9 @@ void start_kit_phase(const VisitSetup& setup) {
   show_title_screen();
 
   // The caller's bones: none ends the visit uncounted.
-  const std::optional<std::string> bones_line = info_line(files, kInfoBones);
+  const PlayerStanding start = read_player_standing(files, info_line(files, kInfoBones));
   ShopStanding standing;
-  standing.bones = bones_line ? info_long_of(*bones_line) : 0;
-  const PlayerStanding start = read_player_standing(files, bones_line);
+  standing.bones = start.bones;
   if (standing.bones == 0) {
     show_message(Message::NoBones);
     finish_visit();

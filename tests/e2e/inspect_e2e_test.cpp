@@ -7,6 +7,7 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -33,24 +34,8 @@ Inspection inspect(const std::vector<std::string>& arguments) {
 // One visit of Rex on node 0: buys an agility point, sells it back.
 void visit_with_purchase_and_sale(const DoorFolder& folder) {
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send(" ");
-  ASSERT_TRUE(run.expect("eturn to Streets")) << run.output();
-  run.send("T");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("B");
-  ASSERT_TRUE(run.expect("for sale")) << run.output();
-  run.send("A");
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send(" ");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("S");
-  ASSERT_TRUE(run.expect("wanted")) << run.output();
-  run.send("A");
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send(" ");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("Q");
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.trade_visit()) << run.output();
   ASSERT_EQ(run.wait_exit(), 0) << run.output();
 }
 

@@ -21,6 +21,7 @@
 #include "host/expected_report.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -66,30 +67,17 @@ struct NodeResult {
   std::string failure;  // empty when every visit ran through
 };
 
-// One visit; every key only after the program asks for it, since the title screen discards
-// keys typed ahead.
+// One visit, each menu's key only once its nagging prompt (which ends with the player's name)
+// is there.
 bool run_visit(const DoorFolder& folder, int node, NodeResult& result) {
   ProgramRun run(folder.options(node));
   result.pids.push_back(run.pid());
-  const std::string name = player(node);
-  const struct {
-    const char* wait_for;
-    bool then_name;  // the nagging prompt ends with the player's name
-    const char* key;
-  } script[] = {
-      {"PAW A KEY!", false, " "}, {"eturn to Streets", true, "T"}, {"ell item", true, "B"},
-      {"for sale", true, "A"},    {"PAW A KEY!", false, " "},      {"ell item", true, "S"},
-      {"wanted", true, "A"},      {"PAW A KEY!", false, " "},      {"ell item", true, "Q"},
-  };
-  for (const auto& step : script) {
-    if (!run.expect(step.wait_for, 40s) || (step.then_name && !run.expect(name, 40s))) {
-      const std::string& out = run.output();
-      result.failure =
-          "node " + std::to_string(node) + " never showed \"" + step.wait_for +
-          "\"; its output ends: " + out.substr(out.size() > 300 ? out.size() - 300 : 0);
-      return false;
-    }
-    run.send(step.key);
+  VisitDriver visit(run, player(node), 40s);
+  if (const testing::AssertionResult done = visit.trade_visit(); !done) {
+    const std::string& out = run.output();
+    result.failure = "node " + std::to_string(node) + " " + done.message() +
+                     "; its output ends: " + out.substr(out.size() > 300 ? out.size() - 300 : 0);
+    return false;
   }
   result.exit_codes.push_back(run.wait_exit(40s));
   return result.exit_codes.back() == 0;

@@ -1,7 +1,9 @@
 // What the sysop learns from the built program: messages on standard error (and only when it
 // is not the caller's line), the visit log shared by nodes, --help and --version.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -58,13 +61,8 @@ void set_up_logging_node(DoorFolder& folder, int node, const std::string& log) {
 // program wrote to standard error.
 std::string trading_visit(const DoorFolder& folder, int node, std::string* errors = nullptr) {
   ProgramRun run(folder.options(node));
-  const char* script[][2] = {{"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
-                             {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
-                             {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"}};
-  for (const auto& step : script) {
-    if (!run.expect(step[0], 30s)) return std::string("never showed ") + step[0];
-    run.send(step[1]);
-  }
+  VisitDriver visit(run, {}, 30s);
+  if (const testing::AssertionResult done = visit.trade_visit(); !done) return done.message();
   const std::optional<int> code = run.wait_exit(30s);
   if (errors) *errors = run.error_output();
   return code == 0 ? "" : "ended with " + std::to_string(code.value_or(-1));
@@ -131,11 +129,10 @@ TEST(SysopE2e, MissingPlayerInformationIsOneWarningWithPathAndReason) {
   set_up_logging_node(folder, 2, log);
   std::remove((folder.host() + "INFO.2").c_str());
   ProgramRun run(folder.options(2));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect(kNoBones));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kNoBones));
+  ASSERT_TRUE(visit.paw_key());
   EXPECT_EQ(run.wait_exit(), 0);  // the fallbacks of a file that cannot be read, as ever
   const std::string warning = "warning: cannot read the player information file " + folder.host() +
                               "INFO.2: No such file or directory; the visit goes on with "
@@ -197,10 +194,9 @@ TEST(SysopE2e, LocalModeLogsThroughTheEnvironmentAndNamesAMissingStoreConfigurat
   folder.write_info(0, {"3", "1", "1", "Rex", "Rex", "0", "0"});
   {
     ProgramRun run(options);
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title());
+    ASSERT_TRUE(visit.paw_key());  // no bones
     EXPECT_EQ(run.wait_exit(), 0);
     EXPECT_EQ(run.error_output(), "");
     const std::vector<std::string> lines = lines_of(read_file(log));
@@ -209,6 +205,33 @@ TEST(SysopE2e, LocalModeLogsThroughTheEnvironmentAndNamesAMissingStoreConfigurat
               "start: kram 1.01, drop file none (local mode), connection console, emulation "
               "ANSI, charset CP437");
     EXPECT_EQ(event_of(lines[1], 0, "Rex"), "end: the visit is over, exit code 0");
+  }
+}
+
+// A door started with no standard input at all (a BBS or a script that closed it): /dev/null
+// stands in for it, so no file the program opens later (the log, a second descriptor of its
+// output) is taken for the caller's line, and the visit ends as a lost line.
+TEST(SysopE2e, AVisitStartedWithStandardInputClosedStillWritesItsLog) {
+  for (const int node : {0, 2}) {
+    SCOPED_TRACE(node == 0 ? "local mode, KRAM_LOG" : "node 2, LogFile");
+    DoorFolder folder;
+    folder.write_config();
+    const std::string log = folder.host() + "visits.log";
+    RunOptions options = folder.options(node);
+    if (node == 0) {
+      folder.write_info(0, {"3", "1", "1", "Rex", "Rex", "0", "5000"});
+      options.environment = {"KRAM_LOG=" + log};
+    } else {
+      set_up_logging_node(folder, node, log);
+    }
+    options.stdin_closed = true;
+    ProgramRun run(options);
+    EXPECT_EQ(run.wait_exit(), 2);  // no keys can come: the caller's line is lost
+    const std::string caller = node == 0 ? "Rex" : dog(node);
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(event_of(lines[0], node, caller).substr(0, 12), "start: kram ");
+    EXPECT_EQ(event_of(lines[1], node, caller), "end: the caller's line was lost, exit code 2");
   }
 }
 
@@ -242,6 +265,70 @@ TEST(SysopE2e, NoteNewsAndLedgerProblemsAreWarnedOncePerFile) {
     if (event.rfind("warning: ", 0) == 0) warnings.push_back(event);
   }
   EXPECT_EQ(warnings, (std::vector<std::string>{ledger, note, ledger, news}));
+}
+
+// The host's files hold a purchase as soon as it is made; a visit that ends at the key wait
+// after it must leave its trade in the log too.
+TEST(SysopE2e, AVisitThatEndsAtTheKeyAfterAPurchaseLogsTheTrade) {
+  struct Case {
+    const char* how;
+    bool hang_up;  // else SIGTERM
+    int code;
+    const char* end;
+  } cases[] = {{"hang-up", true, 2, "end: the caller's line was lost, exit code 2"},
+               {"SIGTERM", false, 6, "end: ended by the sysop or a signal, exit code 6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    DoorFolder folder;
+    folder.write_config();
+    write_file(folder.host() + "INFO.0", standard_info());
+    const std::string log = folder.host() + "local.log";
+    RunOptions options = folder.options(0);
+    options.environment = {"KRAM_LOG=" + log};
+    ProgramRun run(options);
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title()) << run.output();
+    ASSERT_TRUE(visit.enter_shop()) << run.output();
+    ASSERT_TRUE(visit.buy('A')) << run.output();
+    ASSERT_TRUE(visit.expect("agility point!")) << run.output();
+    ASSERT_TRUE(visit.expect("PAW A KEY!")) << run.output();
+    if (c.hang_up) {
+      run.close_input();
+    } else {
+      kill(run.pid(), SIGTERM);
+    }
+    EXPECT_EQ(run.wait_exit(), c.code);
+    EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 715u);
+    std::vector<std::string> events;
+    for (const std::string& line : lines_of(read_file(log))) {
+      events.push_back(event_of(line, 0, "Rex"));
+    }
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1], "trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850");
+    EXPECT_EQ(events[2], c.end);
+  }
+}
+
+TEST(SysopE2e, ATradeWhoseNoteCannotBeOpenedSaysTheHostWasNotTold) {
+  DoorFolder folder;
+  folder.write_config();
+  const std::string log = folder.host() + "visits.log";
+  set_up_logging_node(folder, 2, log);
+  write_file(folder.host() + "KNL.NWS", "");
+  mkdir((folder.host() + "NOTE.3").c_str(), 0755);  // a folder in the note file's place
+  ASSERT_EQ(trading_visit(folder, 2), "");
+  const std::string not_told = "; the host was not told: cannot open the note file " +
+                               folder.host() + "NOTE.3: Is a directory";
+  std::vector<std::string> trades;
+  for (const std::string& line : lines_of(read_file(log))) {
+    const std::string event = event_of(line, 2, dog(2));
+    if (event.rfind("trade: ", 0) == 0) trades.push_back(event);
+  }
+  EXPECT_EQ(trades,
+            (std::vector<std::string>{
+                "trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850" + not_told,
+                "trade: sold 1 agility point (kind 0) for 75 bones, bones after 4925" + not_told}));
+  EXPECT_EQ(read_file(folder.host() + "KNL.NWS"), "");  // no news of a trade the host never heard
 }
 
 // A line 1 without its final '/' used to end like a missing drop file, with no word of why.
@@ -298,6 +385,72 @@ TEST(SysopE2e, ALogThatCannotBeOpenedIsAWarningAndTheVisitGoesOn) {
   EXPECT_EQ(trading_visit(folder, 2, &errors), "");
   EXPECT_EQ(errors, "kram: warning: cannot open the visit log " + log + ": Is a directory\n");
   EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 2 * 715u) << "both trades reported";
+}
+
+// A sysop's own link to the log (into /var/log, say) is followed; one another user planted in
+// a folder they may write is refused with a warning, and so is a log with other hard links:
+// the target keeps its bytes and the visit goes on.
+TEST(SysopE2e, TheLogIsReachedOnlyThroughALinkTheDoorsUserOwns) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
+  constexpr uid_t kOtherUser = 65534;
+  const struct {
+    const char* why;
+    bool hard;
+    uid_t link_owner;
+    std::string reason;  // empty: followed
+  } cases[] = {
+      {"the door's user's link", false, geteuid(), ""},
+      {"another user's link", false, kOtherUser, "Is a symbolic link another user owns"},
+      {"a hard link", true, 0, "has other hard links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    DoorFolder folder;
+    folder.write_config();
+    write_file(folder.host() + "KNL.NWS", "");
+    TempDir elsewhere;
+    const std::string target = elsewhere.file("visits.log");
+    write_file(target, "an older line\n");
+    const std::string log = folder.host() + "visits.log";
+    if (c.hard) {
+      ASSERT_EQ(link(target.c_str(), log.c_str()), 0);
+    } else {
+      ASSERT_EQ(symlink(target.c_str(), log.c_str()), 0);
+      ASSERT_EQ(lchown(log.c_str(), c.link_owner, c.link_owner), 0);
+    }
+    set_up_logging_node(folder, 2, log);
+    std::string errors;
+    EXPECT_EQ(trading_visit(folder, 2, &errors), "");
+    const std::vector<std::string> lines = lines_of(read_file(target));
+    if (c.reason.empty()) {
+      EXPECT_EQ(errors, "");
+      ASSERT_EQ(lines.size(), 5u);
+      EXPECT_EQ(event_of(lines.back(), 2, dog(2)), "end: the visit is over, exit code 0");
+    } else {
+      EXPECT_EQ(errors, "kram: warning: cannot open the visit log " + log + ": " + c.reason + "\n");
+      EXPECT_EQ(lines, std::vector<std::string>{"an older line"});
+    }
+    EXPECT_EQ(read_file(folder.host() + "NOTE.3").size(), 2 * 715u) << "both trades reported";
+  }
+}
+
+// Nodes running as different users of one group append to one log: whichever node makes it
+// gives the group write access when the umask does.
+TEST(SysopE2e, ALogTheDoorMakesIsGroupWritableUnderAGroupsUmask) {
+  for (const mode_t mask : {mode_t{002}, mode_t{022}}) {
+    DoorFolder folder;
+    folder.write_config();
+    write_file(folder.host() + "KNL.NWS", "");
+    const std::string log = folder.host() + "visits.log";
+    set_up_logging_node(folder, 2, log);
+    const mode_t saved = umask(mask);  // the program inherits it
+    const std::string failed = trading_visit(folder, 2);
+    umask(saved);
+    EXPECT_EQ(failed, "") << mask;
+    struct stat st {};
+    ASSERT_EQ(stat(log.c_str(), &st), 0) << mask;
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << mask;
+  }
 }
 
 TEST(SysopE2e, ARefusedNameLineIsLoggedAsTheEndAndNoWarning) {

@@ -9,6 +9,8 @@
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
+#include "support/visit_script.h"
 
 namespace kram::test {
 namespace {
@@ -51,7 +53,6 @@ std::vector<std::string> door_folder_log_after(const std::string& door, Folder b
   EXPECT_EQ(after, before);
   return lines;
 }
-const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
 const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
 
 TEST(VisitE2e, NoArgumentsShowsTheUsageAndTouchesNothing) {
@@ -118,17 +119,16 @@ void expect_no_bones_visit(DoorFolder& folder, std::string_view why, bool asks_n
   write_file(folder.door() + "KRAM.DAT", ledger);
   const Folder host = snapshot(folder.host());
   ProgramRun run(folder.options(0));
+  VisitDriver visit(run);
   if (asks_name) {
-    ASSERT_TRUE(run.expect("enter your name")) << why;
-    run.send("Bob\r");
+    ASSERT_TRUE(visit.expect("enter your name")) << why;
+    visit.press("Bob\r");
   }
-  ASSERT_TRUE(run.expect(kTitle)) << why;
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
-  run.send(" ");
-  ASSERT_TRUE(run.expect(kNoBones)) << why;
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
-  run.send(" ");
-  ASSERT_TRUE(run.expect("Now returning to: ")) << why;
+  ASSERT_TRUE(visit.expect(kTitle)) << why;
+  ASSERT_TRUE(visit.pass_title()) << why;
+  ASSERT_TRUE(visit.expect(kNoBones)) << why;
+  ASSERT_TRUE(visit.paw_key()) << why;
+  ASSERT_TRUE(visit.expect("Now returning to: ")) << why;
   EXPECT_EQ(run.wait_exit(), 0) << why;
   EXPECT_EQ(run.output().find("Error!"), std::string::npos) << why;
 
@@ -200,14 +200,13 @@ TEST(VisitE2e, NegativeBonesGoOnIntoTheShop) {
   folder.write_config("2", "1");
   write_file(folder.host() + "INFO.0", standard_info("Rex", "-5"));
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("You decide that you want to check out the new VEDIDAD AZER."));
-  ASSERT_TRUE(run.expect("Bones in PAW: "));
-  ASSERT_TRUE(run.expect("-5"));
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  run.send("R");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.expect("Bones in PAW: "));
+  ASSERT_TRUE(visit.expect("-5"));
+  ASSERT_TRUE(visit.leave_street());
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
   EXPECT_EQ(run.output().find(kNoBones), std::string::npos);
   // The visit was counted.
@@ -222,17 +221,15 @@ TEST(VisitE2e, ThirdVisitOfADayWithTwoAllowedShowsMessageTwo) {
   for (int visit = 1; visit <= 3; ++visit) {
     SCOPED_TRACE(visit);
     ProgramRun run(folder.options(0));
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
+    VisitDriver caller(run);
+    ASSERT_TRUE(caller.pass_title());
     if (visit < 3) {
-      ASSERT_TRUE(run.expect("eturn to Streets"));
-      run.send("R");
+      ASSERT_TRUE(caller.leave_street());
     } else {
-      ASSERT_TRUE(run.expect(kMaxTurns));
-      ASSERT_TRUE(run.expect("PAW A KEY!"));
-      run.send(" ");
+      ASSERT_TRUE(caller.expect(kMaxTurns));
+      ASSERT_TRUE(caller.paw_key());
     }
-    ASSERT_TRUE(run.expect("Now returning to: "));
+    ASSERT_TRUE(caller.expect("Now returning to: "));
     EXPECT_EQ(run.wait_exit(), 0);
     const bool refused = run.output().find(kMaxTurns) != std::string::npos;
     const bool street = run.output().find("eturn to Streets") != std::string::npos;
@@ -261,11 +258,10 @@ TEST(VisitE2e, NameLinesThatOnlyStartWithOneAreNotRefused) {
     folder.write_config();
     folder.write_info(0, {"3", "1", "1", "Rex", name, "0", "0"});
     ProgramRun run(folder.options(0));
-    ASSERT_TRUE(run.expect("PAW A KEY!")) << name;
-    run.send(" ");
-    ASSERT_TRUE(run.expect(kNoBones)) << name;
-    ASSERT_TRUE(run.expect("PAW A KEY!")) << name;
-    run.send(" ");
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title()) << name;
+    ASSERT_TRUE(visit.expect(kNoBones)) << name;
+    ASSERT_TRUE(visit.paw_key()) << name;
     EXPECT_EQ(run.wait_exit(), 0) << name;
     EXPECT_EQ(run.output().find("Error!"), std::string::npos) << name;
   }

@@ -17,7 +17,7 @@ inline std::string expected_note_rule() {
   return rule + "`n";
 }
 
-// Reserved 0 at 0 (2 bytes), item change at 2, bones change at 18, third change at 34 (16
+// Reserved 0 at 0 (2 bytes), item change at 2, bones change at 18, extra change at 34 (16
 // bytes each), heading and rule at 50 (165 bytes), message at 215 (500 bytes); every byte
 // after a text is zero.
 inline std::string expected_note_record(std::string_view item, std::string_view bones,

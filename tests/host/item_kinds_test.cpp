@@ -8,35 +8,40 @@
 namespace kram {
 namespace {
 
-TEST(ItemKinds, EveryKindHasItsNameWithTheLeadingBlank) {
+// The host's numbers of the kinds are fixed by the host game: each name stays at its number.
+TEST(ItemKinds, EveryKindHasItsHostNumberAndItsNameWithTheLeadingBlank) {
   struct Case {
     ItemKind kind;
+    int number;
     const char* name;
-  } cases[] = {{0, " agility point"},
-               {1, " bank bone"},
-               {2, " bone"},
-               {3, " experience point"},
-               {4, " hump"},
-               {5, " flea"},
-               {6, " liver snack"},
-               {7, " pup"},
-               {8, " rabies cure"},
-               {9, " rabies"},
-               {10, " cooler"},
-               {11, " in heat"},
-               {12, " strength point"},
-               {13, " defense point"},
-               {14, " alley fight"},
-               {15, " player fight"},
-               {16, " hit point"},
-               {17, " max hit point"},
-               {18, " hot-dog jump"}};
-  for (const Case& c : cases) EXPECT_EQ(item_name(c.kind), c.name) << c.kind;
-  EXPECT_EQ(item_name(-1), "");
-  EXPECT_EQ(item_name(19), "");
+  } cases[] = {{ItemKind::AgilityPoint, 0, " agility point"},
+               {ItemKind::BankBone, 1, " bank bone"},
+               {ItemKind::Bone, 2, " bone"},
+               {ItemKind::ExperiencePoint, 3, " experience point"},
+               {ItemKind::Hump, 4, " hump"},
+               {ItemKind::Flea, 5, " flea"},
+               {ItemKind::LiverSnack, 6, " liver snack"},
+               {ItemKind::Pup, 7, " pup"},
+               {ItemKind::RabiesCure, 8, " rabies cure"},
+               {ItemKind::Rabies, 9, " rabies"},
+               {ItemKind::Cooler, 10, " cooler"},
+               {ItemKind::InHeat, 11, " in heat"},
+               {ItemKind::StrengthPoint, 12, " strength point"},
+               {ItemKind::DefensePoint, 13, " defense point"},
+               {ItemKind::AlleyFight, 14, " alley fight"},
+               {ItemKind::PlayerFight, 15, " player fight"},
+               {ItemKind::HitPoint, 16, " hit point"},
+               {ItemKind::MaxHitPoint, 17, " max hit point"},
+               {ItemKind::HotDogJump, 18, " hot-dog jump"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<int>(c.kind), c.number) << c.name;
+    EXPECT_EQ(item_name(c.kind), c.name) << c.number;
+  }
+  EXPECT_EQ(item_name(static_cast<ItemKind>(-1)), "");
+  EXPECT_EQ(item_name(static_cast<ItemKind>(19)), "");
 }
 
-TEST(ItemText, ColourCodeNameAndPluralOnlyAboveOne) {
+TEST(ItemText, ColourCodeThenTheName) {
   const char* codes[] = {"`1", "`2", "`3", "`4", "`5", "`6", "`7", "`8",
                          "`9", "`0", "`!", "`@", "`#", "`$", "`%"};
   for (int colour = 1; colour <= 15; ++colour) {
@@ -44,46 +49,46 @@ TEST(ItemText, ColourCodeNameAndPluralOnlyAboveOne) {
   }
   struct Case {
     ItemKind kind;
-    std::int32_t count;
     int colour;
     const char* text;
-  } cases[] = {{0, 1, 13, "`# agility point"},
-               {0, 2, 13, "`# agility points"},
-               {7, 0, 15, "`% pup"},
-               {7, -3, 15, "`% pup"},
-               {7, 1000, 15, "`% pups"},
-               {11, 2, 15, "`% in heats"},
-               {3, 2, 13, "`# experience points"},
-               {18, 1, 11, "`! hot-dog jump"},
-               {9, 5, 10, "`0 rabiess"}};
+  } cases[] = {{ItemKind::AgilityPoint, 13, "`# agility point"},
+               {ItemKind::Pup, 15, "`% pup"},
+               {ItemKind::InHeat, 15, "`% in heat"},
+               {ItemKind::ExperiencePoint, 13, "`# experience point"},
+               {ItemKind::HotDogJump, 11, "`! hot-dog jump"},
+               {ItemKind::Rabies, 10, "`0 rabies"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(item_text(c.kind, c.count, c.colour), c.text) << c.kind << " " << c.count;
+    EXPECT_EQ(item_text(c.kind, c.colour), c.text) << c.text;
   }
-  // The longest text fits the 20 characters the callers reserve.
-  EXPECT_EQ(item_text(3, 2, 13).size(), 20u);
+  // Every text fits the 20 characters the callers reserve.
+  for (int kind = 0; kind < kItemKindCount; ++kind) {
+    EXPECT_LE(item_text(static_cast<ItemKind>(kind), 15).size(), 20u) << kind;
+  }
 }
 
+// A trade moves one item: its number is 1 gained and -1 given up; the codes with a fixed
+// digit are the same both ways.
 TEST(ChangeCode, EveryKindGainedAndGivenUp) {
   struct Case {
-    int kind;
+    ItemKind kind;
     const char* gained;
     const char* given_up;
   } cases[] = {
-      {0, "`a3", "`a-3"},  {1, "`b3", "`b-3"},  {2, "`G3", "`G-3"},  {3, "`E3", "`E-3"},
-      {4, "`{3", "`{-3"},  {5, "`}3", "`}-3"},  {6, "`L3", "`L-3"},  {7, "`P3", "`P-3"},
-      {8, "`R0", "`R0"},   {9, "`R1", "`R1"},   {10, "`I0", "`I0"},  {11, "`I1", "`I1"},
-      {12, "`W3", "`W-3"}, {13, "`D3", "`D-3"}, {14, "`,3", "`,-3"}, {15, "`:3", "`:-3"},
-      {16, "`c3", "`c-3"}, {17, "`;3", "`;-3"}, {18, "`J3", "`J-3"},
+      {ItemKind::AgilityPoint, "`a1", "`a-1"},  {ItemKind::BankBone, "`b1", "`b-1"},
+      {ItemKind::Bone, "`G1", "`G-1"},          {ItemKind::ExperiencePoint, "`E1", "`E-1"},
+      {ItemKind::Hump, "`{1", "`{-1"},          {ItemKind::Flea, "`}1", "`}-1"},
+      {ItemKind::LiverSnack, "`L1", "`L-1"},    {ItemKind::Pup, "`P1", "`P-1"},
+      {ItemKind::RabiesCure, "`R0", "`R0"},     {ItemKind::Rabies, "`R1", "`R1"},
+      {ItemKind::Cooler, "`I0", "`I0"},         {ItemKind::InHeat, "`I1", "`I1"},
+      {ItemKind::StrengthPoint, "`W1", "`W-1"}, {ItemKind::DefensePoint, "`D1", "`D-1"},
+      {ItemKind::AlleyFight, "`,1", "`,-1"},    {ItemKind::PlayerFight, "`:1", "`:-1"},
+      {ItemKind::HitPoint, "`c1", "`c-1"},      {ItemKind::MaxHitPoint, "`;1", "`;-1"},
+      {ItemKind::HotDogJump, "`J1", "`J-1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::Gains), c.gained) << c.kind;
-    EXPECT_EQ(make_change_code(c.kind, 3, TradeDirection::GivesUp), c.given_up) << c.kind;
+    EXPECT_EQ(make_change_code(c.kind, TradeDirection::Gains), c.gained) << c.gained;
+    EXPECT_EQ(make_change_code(c.kind, TradeDirection::GivesUp), c.given_up) << c.given_up;
   }
-  // A negative count keeps its sign as the host reads it.
-  EXPECT_EQ(make_change_code(0, -2, TradeDirection::GivesUp), "`a2");
-  EXPECT_EQ(make_change_code(11, 1, TradeDirection::Gains), "`I1");
-  EXPECT_EQ(make_change_code(11, 7, TradeDirection::GivesUp), "`I1");
-  EXPECT_EQ(make_change_code(2, -2147483647 - 1, TradeDirection::GivesUp), "`G-2147483648");
 }
 
 }  // namespace

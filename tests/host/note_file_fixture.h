@@ -16,7 +16,7 @@ using test::TempDir;
 class NoteFile : public testing::Test {
  protected:
   NoteResult append(const HostFiles& where) {
-    return append_note(where, 3, {"``", "`9Rex`$ bought!  `n", "`a1", "`G-150", "0"});
+    return append_note(where, 3, {"``", "`9Rex`$ bought!  `n", "`a1", "`G-150", "0"}).result;
   }
   NoteResult append() { return append(files); }
 

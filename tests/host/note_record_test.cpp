@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "host/note_file_fixture.h"
 #include "support/captured_kit.h"
 #include "support/program_run.h"
@@ -103,10 +105,13 @@ TEST_F(NoteFile, ATornTailIsCoveredByTheNextRecordOnItsBoundary) {
   }
 }
 
-TEST_F(NoteFile, AMissingFolderShowsThePathAndCreatesNothing) {
+TEST_F(NoteFile, AMissingFolderGivesBackThePathShowsNothingAndCreatesNothing) {
   const HostFiles missing{host.file("no/such/"), 0};
-  EXPECT_EQ(append_note(missing, 70000, {"``", "m", "`a1", "`G-150", "0"}), NoteResult::NotOpened);
-  EXPECT_EQ(kit.output(), "Can't open file: " + host.path() + "no/such/NOTE.4464.");
+  const NoteOutcome note = append_note(missing, 70000, {"``", "m", "`a1", "`G-150", "0"});
+  EXPECT_EQ(note.result, NoteResult::NotOpened);
+  EXPECT_EQ(note.path, host.path() + "no/such/NOTE.4464");
+  EXPECT_EQ(note.failure.error, ENOENT);
+  EXPECT_EQ(kit.output(), "");
   EXPECT_FALSE(file_exists(host.file("no")));
 }
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
@@ -91,6 +94,17 @@ TEST_P(PlayerInfoReaders, VersionLineComparesInSinglePrecision) {
   EXPECT_EQ(info_real(files_, 4), 0.0f);
 }
 
+// Line 38 holds the host game's version; a host that pads it with a tab (or any white space
+// the C library's reader skips) still names its version.
+TEST_P(PlayerInfoReaders, VersionLineAfterLeadingWhiteSpace) {
+  for (const char* version : {"\t2.02", " \t 2.02", "\v\f2.02", "\r2.02"}) {
+    std::string info;
+    for (int line = 1; line < 38; ++line) info += "0\r\n";
+    write_info(info + version + "\r\n");
+    EXPECT_EQ(info_real(files_, 38), 2.02f) << testing::PrintToString(version);
+  }
+}
+
 TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
   // Binary junk: high bytes and a lone CR are characters like any other, but a line is a C
   // text, so a NUL ends its value (the line still runs on to its line feed).
@@ -119,6 +133,28 @@ TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
       "\x1A"
       "1\r\n");
   EXPECT_EQ(info_text(files_, 1), "0");
+}
+
+// Nothing is kept between reads: a file written over in place, or replaced by another, is
+// what the next read gives.
+TEST_P(PlayerInfoReaders, EveryReadSeesTheFileAsItIsThen) {
+  const std::string path = files_.info_path();
+  write_info(info_file({"1", "1", "1", "Rex", "Rex", "0", "5000"}));
+  EXPECT_EQ(info_long(files_, 7), 5000);
+  {
+    std::FILE* in_place = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(in_place, nullptr);
+    std::fputs("1\r\n1\r\n1\r\nRex\r\nRex\r\n0\r\n6000\r\n", in_place);
+    std::fclose(in_place);
+  }
+  EXPECT_EQ(info_long(files_, 7), 6000);
+  write_file(path + ".new", info_file({"1", "1", "1", "Max", "Max", "0", "70"}));
+  std::remove(path.c_str());  // Windows renames over no file
+  ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  EXPECT_EQ(info_long(files_, 7), 70);
+  EXPECT_EQ(info_text(files_, 4), "Max");
+  std::remove(path.c_str());
+  EXPECT_EQ(info_long(files_, 7), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndShared, PlayerInfoReaders, testing::Values(0, 1, 3),
@@ -151,31 +187,16 @@ TEST(InfoValueIn, CountsWholeLines) {
   }
 }
 
-TEST(InfoConversions, ReadLikeAtolAndStrtod) {
-  struct IntCase {
-    std::string text;
-    std::int32_t as_long;
-    std::int16_t as_int;
-  } ints[] = {
-      {"12abc", 12, 12},    {"  -5", -5, -5},
-      {"+7", 7, 7},         {"abc", 0, 0},
-      {"", 0, 0},           {"70000", 70000, 4464},
-      {"65535", 65535, -1}, {"-32769", -32769, 32767},
-      {"4294967297", 1, 1}, {"2147483648", INT32_MIN, 0},
-      {"- 5", 0, 0},        {"\t\n 9", 9, 9},
-  };
-  for (const IntCase& c : ints) {
-    EXPECT_EQ(info_long_of(c.text), c.as_long) << c.text;
-    EXPECT_EQ(info_int_of(c.text), c.as_int) << c.text;
-  }
+// The whole numbers are read by read_int32 and read_int16, tested beside them.
+TEST(InfoConversions, RealsReadLikeStrtod) {
   struct RealCase {
     std::string text;
     float value;
   } reals[] = {
-      {"2.02", 2.02f}, {"  -1.5e2x", -150.0f}, {"1.", 1.0f},  {".5", 0.5f},
-      {"1e", 1.0f},    {"1e+", 1.0f},          {"abc", 0.0f}, {"0x10", 0.0f},
-      {"inf", 0.0f},   {"nan", 0.0f},          {".", 0.0f},   {"-", 0.0f},
-      {"3e-2", 0.03f},
+      {"2.02", 2.02f}, {"  -1.5e2x", -150.0f}, {"1.", 1.0f},         {".5", 0.5f},
+      {"1e", 1.0f},    {"1e+", 1.0f},          {"abc", 0.0f},        {"0x10", 0.0f},
+      {"inf", 0.0f},   {"nan", 0.0f},          {".", 0.0f},          {"-", 0.0f},
+      {"3e-2", 0.03f}, {"\t2.02", 2.02f},      {"\n\v\f\r 1", 1.0f}, {"\t x1", 0.0f},
   };
   for (const RealCase& c : reals) EXPECT_EQ(info_real_of(c.text), c.value) << c.text;
   EXPECT_EQ(info_real_of("1e400"), std::numeric_limits<float>::infinity());
@@ -193,8 +214,43 @@ TEST(PlayerStanding, KeptOnlyWhenEveryValueCameFromTheFile) {
   EXPECT_EQ(read.player_name, "Rex");
   EXPECT_EQ(read.bones, 5000);
   EXPECT_FALSE(read_player_standing(files, std::nullopt).read);  // the bones line was not read
+  EXPECT_EQ(read_player_standing(files, std::nullopt).bones, 0);
   std::remove(dir.file("INFO.0").c_str());
-  EXPECT_FALSE(read_player_standing(files, std::string("5000")).read);
+  // The visit's bones come from here whether or not the rest could be read.
+  const PlayerStanding partly = read_player_standing(files, std::string("5000"));
+  EXPECT_FALSE(partly.read);
+  EXPECT_EQ(partly.bones, 5000);
+}
+
+// Another program holding INFO.<node>: a locking node waits for it as for every shared file,
+// reading it once it is let go and giving the fallbacks when it is held past 20 seconds; node
+// 0 waits for nothing and is refused a file held against it at once.
+TEST(PlayerInfoHeld, ALockingNodeWaitsAndGivesTheFallbacksAfterTwentySeconds) {
+  struct Case {
+    int node;
+    std::int64_t release_ms;  // -1: held throughout
+    std::int32_t bones;
+    std::int64_t least_ms, most_ms;  // the wait on the test clock
+  } cases[] = {
+      {3, 2000, 5000, 2000, 2050},
+      {3, -1, 0, 19000, 20500},
+      {1, -1, 0, 19000, 20500},
+      {0, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    TempDir dir;
+    const HostFiles files{dir.path(), static_cast<std::int16_t>(c.node)};
+    write_file(files.info_path(), info_file({"1", "1", "1", "Rex", "Rex", "0", "5000"}));
+    test::LockHolder holder(files.info_path(), 60);
+    test::TestClock clock;
+    clock.on_pause = [&](std::int64_t) {
+      if (c.release_ms >= 0 && clock.paused_ms() >= c.release_ms) holder.release();
+    };
+    EXPECT_EQ(info_long(files, kInfoBones), c.bones);
+    EXPECT_GE(clock.paused_ms(), c.least_ms);
+    EXPECT_LE(clock.paused_ms(), c.most_ms);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,10 @@
 #include "host/shared_open_fixture.h"
 #include "port/user.h"
 #include "support/captured_kit.h"
+#include "support/lock_holder.h"
 #include "support/other_user.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace kram {
 namespace {
@@ -139,6 +142,42 @@ TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {
   EXPECT_EQ(port::reason_of(port::kNotRegularFile), "Not a regular file");
   EXPECT_EQ(port::reason_of(port::kSymbolicLink), "Is a symbolic link");
   EXPECT_EQ(port::reason_of(ENOENT), "No such file or directory");
+}
+
+// A node waits on the descriptor it opened; a file put in its place meanwhile (the old one
+// still held, as a rename over it leaves it) is what the wait ends with: when the old one is
+// let go soon after, or, held on, within about a second, as a fresh open at every attempt
+// would find it.
+TEST_F(SharedOpen, AFileReplacedWhileHeldIsTakenInItsNewForm) {
+  struct Case {
+    std::int64_t replace_ms, release_ms;  // release -1: the old file held throughout
+    std::int64_t most_ms;
+  } cases[] = {{250, 260, 300}, {1000, -1, 2200}};
+  for (const Case& c : cases) {
+    for (std::string_view mode : {"rt", "r+b"}) {
+      SCOPED_TRACE(std::string(mode) + " " + std::to_string(c.replace_ms));
+      write_file(path(), "old");
+      on_node(2);
+      test::LockHolder holder(path(), 60);
+      test::TestClock clock;
+      bool replaced = false;
+      clock.on_pause = [&](std::int64_t) {
+        if (!replaced && clock.paused_ms() >= c.replace_ms) {
+          write_file(path("NEW"), "new");
+          ASSERT_EQ(std::rename(path("NEW").c_str(), path().c_str()), 0);
+          replaced = true;
+        }
+        if (c.release_ms >= 0 && clock.paused_ms() >= c.release_ms) holder.release();
+      };
+      port::Result<SharedFile> file = shared_open(path(), mode, sharing_);
+      ASSERT_TRUE(file.has_value());
+      EXPECT_LE(clock.paused_ms(), c.most_ms);
+      std::string line;
+      EXPECT_TRUE(file->read_line(line, 80));
+      EXPECT_EQ(line, "new");
+      EXPECT_TRUE(test::held_against_others(path()));
+    }
+  }
 }
 
 TEST_F(SharedOpen, FailedWritesAreReportedByTheirCount) {

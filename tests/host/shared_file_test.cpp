@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -369,6 +370,45 @@ TEST_F(SharedOpen, TruncateEmptiesOnBothPaths) {
     EXPECT_TRUE(shared_open_truncate(fresh, "wb", sharing_).has_value());
     EXPECT_TRUE(file_exists(fresh));
   }
+}
+
+// Whoever may write in the folder could have linked the door's name to a file of the BBS
+// user's: a file with other hard links is never written, emptied or appended to, on any path
+// or system, while one only read may have them (a configuration shared by two doors).
+TEST_F(SharedOpen, AFileWithOtherHardLinksIsOnlyRead) {
+  write_file(path("VICTIM"), "the sysop's own file\n");
+  std::filesystem::create_hard_link(path("VICTIM"), path("LINKED"));
+  using Open = port::Result<SharedFile> (*)(const std::string&, std::string_view, Sharing);
+  struct Case {
+    Open open;
+    const char* mode;
+    int error;  // 0: opens
+  } cases[] = {
+      {shared_open, "rt", 0},
+      {shared_open, "r+b", port::kOtherHardLinks},
+      {shared_open, "a+t", port::kOtherHardLinks},
+      {shared_open_append, "ab", port::kOtherHardLinks},
+      {shared_open_truncate, "wb", port::kOtherHardLinks},
+  };
+  for (int node : {0, 2}) {
+    on_node(node);
+    for (const Case& c : cases) {
+      CountingClock clock;
+      port::Result<SharedFile> file = c.open(path("LINKED"), c.mode, sharing_);
+      EXPECT_EQ(file.has_value(), c.error == 0) << node << " " << c.mode;
+      if (c.error != 0) {
+        EXPECT_EQ(file.error(), c.error) << node << " " << c.mode;
+        EXPECT_LE(clock.seconds_reads, 1u) << "refused at once, not waited on";
+      } else {
+        std::string line;
+        EXPECT_TRUE(file->read_line(line, 80));
+        EXPECT_EQ(line, "the sysop's own file\n");
+        shared_close(std::move(*file));
+      }
+    }
+    EXPECT_EQ(read_file(path("VICTIM")), "the sysop's own file\n") << node;
+  }
+  EXPECT_EQ(port::reason_of(port::kOtherHardLinks), "has other hard links");
 }
 
 TEST_F(SharedOpen, UpdatesWriteWhereTheCallerStands) {

@@ -7,19 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "doorkit/kit.h"
 #include "host/expected_report.h"
 #include "support/captured_kit.h"
 #include "support/program_run.h"
-#include "support/screen.h"
 #include "support/temp_dir.h"
 #include "visit/program_title.h"
 
 namespace kram {
 namespace {
-using test::attr_trace;
 using test::CapturedKit;
 using test::expected_agility_message;
 using test::expected_news_item;
@@ -43,11 +42,11 @@ class TradeReport : public testing::Test {
   void start_visit(bool news = true, PlayerStanding start = {}, std::string dir = {}) {
     reporter.emplace(HostFiles{dir.empty() ? host.path() : dir, 0}, start, news, program_title());
   }
-  void buy_agility(std::int32_t bones_after) {
-    reporter->report(kAgilityPoint, 1, TradeDirection::Gains, "`$ bought", bones_after);
+  TradeRecord buy_agility(std::int32_t bones_after) {
+    return reporter->record({ItemKind::AgilityPoint, TradeDirection::Gains, 150, bones_after});
   }
-  void sell_agility(std::int32_t bones_after) {
-    reporter->report(kAgilityPoint, 1, TradeDirection::GivesUp, "`0 sold", bones_after);
+  TradeRecord sell_agility(std::int32_t bones_after) {
+    return reporter->record({ItemKind::AgilityPoint, TradeDirection::GivesUp, 75, bones_after});
   }
 
   TempDir host;
@@ -73,15 +72,15 @@ TEST_F(TradeReport, PurchaseThenSaleWriteTheHostsRecordsAndNews) {
             expected_news_item(kBoughtMessage) + expected_news_item(kSoldMessage));
 }
 
-TEST_F(TradeReport, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
+// The shop shows the trade; the report only hands it the message.
+TEST_F(TradeReport, GivesBackTheMessageAndShowsNothingNorWaits) {
   start_visit();
-  buy_agility(4850);
-  const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
-  EXPECT_EQ(attr_trace(kit.output()), "{12}" + rule + "\n\r{14}" + std::string(16, ' ') +
-                                          "{9}Rex{14} bought {12}1{15} agility point!  \n\r\n\r" +
-                                          "{12}" + rule + "\n\r\n\r" +
-                                          "{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r");
-  EXPECT_EQ(doorkit::kit_get_key(true), 'y');  // exactly one key taken
+  const TradeRecord bought = buy_agility(4850);
+  EXPECT_EQ(bought.message, kBoughtMessage + "!  `n");
+  EXPECT_EQ(bought.note.result, NoteResult::Written);
+  EXPECT_EQ(sell_agility(4925).message, kSoldMessage + "!  `n");
+  EXPECT_EQ(kit.output(), "");
+  EXPECT_EQ(doorkit::kit_get_key(true), 'x');  // no key taken
 }
 
 TEST_F(TradeReport, PostsNewsOnlyWhenTheSwitchIsOne) {
@@ -133,12 +132,16 @@ TEST_F(TradeReport, NoteNumberIsTheLow16BitsOfLineOne) {
   EXPECT_EQ(read_file(host.file("NOTE.4464")).size(), 715u);
 }
 
-TEST_F(TradeReport, AMissingNoteFolderIsShownAndTheScreenPartFollows) {
+TEST_F(TradeReport, AMissingNoteFolderIsToldBackWithThePathAndTheReason) {
   start_visit(false, {true, 3, "Rex", 5000}, host.file("gone/"));
-  buy_agility(4850);
-  const std::string shown = attr_trace(kit.output());
-  EXPECT_EQ(shown.rfind("Can't open file: " + host.path() + "gone/NOTE.3.{12}---:", 0), 0u)
-      << shown;
+  const TradeRecord record = buy_agility(4850);
+  EXPECT_EQ(record.note.result, NoteResult::NotOpened);
+  EXPECT_EQ(record.note.path, host.path() + "gone/NOTE.3");
+  EXPECT_EQ(record.note.failure.error, ENOENT);
+  EXPECT_EQ(record.note.failure.problem,
+            "cannot open the note file " + host.path() + "gone/NOTE.3: No such file or directory");
+  EXPECT_EQ(record.message, kBoughtMessage + "!  `n");  // the caller is still shown the trade
+  EXPECT_EQ(kit.output(), "");
   EXPECT_FALSE(file_exists(host.file("gone")));
 }
 
@@ -148,7 +151,7 @@ TEST_F(TradeReport, ANoteNotWrittenWholeLeavesNoNews) {
   // A note file that cannot be opened (a folder in its place), and one that cannot grow by a
   // whole record (the file system full part-way through).
   ASSERT_EQ(mkdir(host.file("NOTE.3").c_str(), 0755), 0);
-  buy_agility(4850);
+  EXPECT_EQ(buy_agility(4850).note.failure.error, EISDIR);
   EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n");
   ASSERT_EQ(rmdir(host.file("NOTE.3").c_str()), 0);
 
@@ -158,8 +161,10 @@ TEST_F(TradeReport, ANoteNotWrittenWholeLeavesNoNews) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{300, 300};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    buy_agility(4850);
-    _exit(0);
+    const NoteOutcome note = buy_agility(4850).note;
+    const std::string told = "cannot write the note file " + host.file("NOTE.3") +
+                             ": the record did not land whole and was taken back";
+    _exit(note.result == NoteResult::NotWritten && note.failure.problem == told ? 0 : 3);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -172,13 +177,13 @@ TEST_F(TradeReport, ANoteNotWrittenWholeLeavesNoNews) {
   EXPECT_EQ(read_file(host.file("KNL.NWS")), "old\r\n" + expected_news_item(kBoughtMessage));
 }
 
-TEST_F(TradeReport, ACountAboveOneGivesThePluralAndTheSignedCount) {
+TEST_F(TradeReport, ASaleOfAnotherKindCarriesItsOwnCodeAndName) {
   start_visit();
-  reporter->report(kLiverSnack, 2, TradeDirection::GivesUp, "`0 sold", 5100);
+  reporter->record({ItemKind::LiverSnack, TradeDirection::GivesUp, 150, 5150});
   const std::string notes = read_file(host.file("NOTE.3"));
   ASSERT_EQ(notes.size(), 715u);
-  EXPECT_EQ(notes, expected_note_record("`L-2", "`G100", kFirstHeading,
-                                        "`9Rex`0 sold `@2`% liver snacks!  `n"));
+  EXPECT_EQ(notes, expected_note_record("`L-1", "`G150", kFirstHeading,
+                                        "`9Rex`0 sold `@1`% liver snack!  `n"));
 }
 
 TEST(NoteHeading, NewsFlashOnceAVisitThenTwoBackticks) {

@@ -20,6 +20,12 @@
 namespace kram::port {
 namespace {
 
+// One attempt of the locked path, as the shared opens make it.
+int shared_attempt(const std::string& path, const StreamMode& m, OpenFor operation) {
+  SharedOpener opener(path, m, operation);
+  return opener.attempt().error();
+}
+
 StreamMode mode(char kind, bool update = false) {
   StreamMode m;
   m.valid = true;
@@ -46,24 +52,21 @@ TEST(CreationRefusal, AFolderThatRefusesANewFileIsNotAFileThatRefuses) {
       {"plain write of a new file", [&] { return open_plain(locked + "NEW", mode('w')).error(); },
        kFolderNotWritable},
       {"locked append of a new file",
-       [&] { return try_shared_open(locked + "NEW", mode('a'), OpenFor::Append).error(); },
+       [&] { return shared_attempt(locked + "NEW", mode('a'), OpenFor::Append); },
        kFolderNotWritable},
       {"locked truncate of a new file",
-       [&] { return try_shared_open(locked + "NEW", mode('w'), OpenFor::Truncate).error(); },
+       [&] { return shared_attempt(locked + "NEW", mode('w'), OpenFor::Truncate); },
        kFolderNotWritable},
       {"the log's open of a new file", [&] { return open_append_only(locked + "NEW").error(); },
        kFolderNotWritable},
       // The file is there and refuses: the system's own error, which the shared opens wait on.
       {"locked append of a read-only file",
-       [&] { return try_shared_open(locked + "THERE", mode('a'), OpenFor::Append).error(); },
-       EACCES},
+       [&] { return shared_attempt(locked + "THERE", mode('a'), OpenFor::Append); }, EACCES},
       {"update of a read-only file",
-       [&] { return try_shared_open(locked + "THERE", mode('r', true), OpenFor::Plain).error(); },
-       EACCES},
+       [&] { return shared_attempt(locked + "THERE", mode('r', true), OpenFor::Plain); }, EACCES},
       // Nothing is made, so nothing is refused; a missing folder stays what it is.
       {"update of a new file",
-       [&] { return try_shared_open(locked + "NEW", mode('r', true), OpenFor::Plain).error(); },
-       ENOENT},
+       [&] { return shared_attempt(locked + "NEW", mode('r', true), OpenFor::Plain); }, ENOENT},
       {"append in a missing folder",
        [&] { return open_plain(dir.file("missing/NEW"), mode('a')).error(); }, ENOENT},
   };

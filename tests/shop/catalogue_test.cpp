@@ -6,11 +6,13 @@
 
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 #include "term/colour_text.h"
 
 namespace kram {
 namespace {
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 using test::Screen;
@@ -22,12 +24,18 @@ TEST(HeldCounts, SlotsAndTheirPlayerInformationLines) {
     ItemKind kind;
     int slot;  // -1: no held count
     int line;  // info line of the held count
-  } cases[] = {{0, 0, 21},  {1, -1, 0},  {2, -1, 0},  {3, -1, 0},  {4, -1, 0},
-               {5, -1, 0},  {6, 1, 23},  {7, 2, 24},  {8, -1, 0},  {9, -1, 0},
-               {10, -1, 0}, {11, -1, 0}, {12, 3, 20}, {13, 4, 19}, {14, 5, 17},
-               {15, 6, 18}, {16, 7, 13}, {17, 8, 14}, {18, -1, 0}};
+  } cases[] = {{ItemKind::AgilityPoint, 0, 21},  {ItemKind::BankBone, -1, 0},
+               {ItemKind::Bone, -1, 0},          {ItemKind::ExperiencePoint, -1, 0},
+               {ItemKind::Hump, -1, 0},          {ItemKind::Flea, -1, 0},
+               {ItemKind::LiverSnack, 1, 23},    {ItemKind::Pup, 2, 24},
+               {ItemKind::RabiesCure, -1, 0},    {ItemKind::Rabies, -1, 0},
+               {ItemKind::Cooler, -1, 0},        {ItemKind::InHeat, -1, 0},
+               {ItemKind::StrengthPoint, 3, 20}, {ItemKind::DefensePoint, 4, 19},
+               {ItemKind::AlleyFight, 5, 17},    {ItemKind::PlayerFight, 6, 18},
+               {ItemKind::HitPoint, 7, 13},      {ItemKind::MaxHitPoint, 8, 14},
+               {ItemKind::HotDogJump, -1, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(holdings_slot(c.kind), c.slot) << c.kind;
+    EXPECT_EQ(holdings_slot(c.kind), c.slot) << item_name(c.kind);
     if (c.slot >= 0) {
       EXPECT_EQ(kHoldingsLine[static_cast<std::size_t>(c.slot)], c.line);
     }
@@ -44,17 +52,17 @@ TEST_F(ShopItems, RowsShowTheListPriceAndTradesChargeTheirOwn) {
     char key;
     const char* shown;
     std::int32_t bones_change;
-  } cases[] = {{kForSale, 'A', "450", -450},    {kForSale, 'I', "4,050", -4050},
-               {kForSale, 'J', "4,500", -3300}, {kForSale, 'X', "4,950", -3000},
-               {kWanted, 'A', "225", 225},      {kWanted, 'I', "2,025", 2025}};
+  } cases[] = {{ListMode::ForSale, 'A', "450", -450},    {ListMode::ForSale, 'I', "4,050", -4050},
+               {ListMode::ForSale, 'J', "4,500", -3300}, {ListMode::ForSale, 'X', "4,950", -3000},
+               {ListMode::Wanted, 'A', "225", 225},      {ListMode::Wanted, 'I', "2,025", 2025}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(1, c.key) + (c.mode == kForSale ? " for sale" : " wanted"));
+    SCOPED_TRACE(std::string(1, c.key) + (c.mode == ListMode::ForSale ? " for sale" : " wanted"));
     new_visit();
     write_info({{2, "3"}, {3, "1"}});
     standing_.bones = 10000;
     standing_.holdings.fill(1);
     CapturedKit kit(std::string(1, c.key) + "k");
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Screen screen;
     screen.feed(kit.output().substr(0, kit.output().find(" Rex")));  // the list itself
     std::string label = "(?) 1 ";
@@ -109,27 +117,27 @@ using ItemRow = ShopTest;
 
 TEST_F(ItemRow, RowOfAAtMultiplierOne) {
   CapturedKit kit;
-  show_item_row(files_, "A", 0, 1, 150, kForSale);
+  show_item_row(files_, "A", ItemKind::AgilityPoint, 150, ListMode::ForSale);
   const std::string expected = Trace()
                                    .blanks(8)
                                    .key_label("A")
-                                   .colour(11)
+                                   .colour(pc::LightCyan)
                                    .text(" 1 ")
-                                   .colour(13)
+                                   .colour(pc::LightMagenta)
                                    .text(" agility point")
                                    .blanks(25)
-                                   .colour(11)
+                                   .colour(pc::LightCyan)
                                    .text("150")
                                    .ends(1)
                                    .str();
   EXPECT_EQ(attr_trace(kit.output()), expected);
 }
 
-TEST_F(ItemRow, WantedRowShowsHalfThePriceAndCountOnlyDecidesThePlural) {
+TEST_F(ItemRow, WantedRowShowsHalfThePrice) {
   write_info({{2, "2"}});
   CapturedKit kit;
-  show_item_row(files_, "I", 17, 2, 1350, kWanted);
-  EXPECT_EQ(attr_trace(kit.output()), Trace().item_row('I', " max hit points", "1,350").str());
+  show_item_row(files_, "I", ItemKind::MaxHitPoint, 1350, ListMode::Wanted);
+  EXPECT_EQ(attr_trace(kit.output()), Trace().item_row('I', " max hit point", "1,350").str());
 }
 
 TEST_F(ItemRow, LastDigitStandsInColumn56WhateverTheWidth) {
@@ -154,22 +162,21 @@ TEST_F(ItemRow, LastDigitStandsInColumn56WhateverTheWidth) {
                {"-2147483648", "-2147483648"},
                {"1000000000", "1,000,000,000"},
                {"2147483647", "2,147,483,647"}};
-  for (ItemKind kind : {7, 3}) {
+  for (ItemKind kind : {ItemKind::Pup, ItemKind::ExperiencePoint}) {
     for (const Case& c : cases) {
       write_info({{2, c.factor}});
       CapturedKit kit;
-      show_item_row(files_, "B", kind, 2, 1, kForSale);
+      show_item_row(files_, "B", kind, 1, ListMode::ForSale);
       Screen screen;
       screen.feed(kit.output());
       const std::string row = screen.text(0);
-      ASSERT_EQ(row.size(), 56u) << c.factor << " kind " << kind << ": [" << row << "]";
+      ASSERT_EQ(row.size(), 56u) << c.factor << item_name(kind) << ": [" << row << "]";
       EXPECT_EQ(row.substr(56 - std::string(c.shown).size()), c.shown);
       EXPECT_EQ(row.substr(8, 6), "(B) 1 ");
-      std::string plural(item_name(kind));
-      plural.push_back('s');
-      EXPECT_EQ(row.substr(14, plural.size()), plural);
-      EXPECT_EQ(screen.cell(0, 55).attr, 11);
-      EXPECT_EQ(screen.cell(0, 15).attr, 13);
+      const std::string_view name = item_name(kind);
+      EXPECT_EQ(row.substr(14, name.size()), name);
+      EXPECT_EQ(screen.cell(0, 55).attr, pc::LightCyan);
+      EXPECT_EQ(screen.cell(0, 15).attr, pc::LightMagenta);
       EXPECT_EQ(screen.cursor_row(), 1);
       EXPECT_EQ(screen.cursor_column(), 0);
     }

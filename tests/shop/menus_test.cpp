@@ -7,10 +7,14 @@
 #include "shop/shop.h"
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 
 namespace kram {
 namespace {
+namespace held = test::held;
+namespace msg = test::msg;
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 using test::Screen;
@@ -24,7 +28,7 @@ const std::string kWagging = "Quit wagging your tail and decide,";
 
 Trace& street(Trace& t, const std::string& phrase, std::string_view bones = "5,000") {
   t.heading()
-      .colour(14)
+      .colour(pc::Yellow)
       .text("You decide that you want to check out the new VEDIDAD AZER.")
       .ends(1)
       .text("You enter the new building to find out what goods are in")
@@ -32,25 +36,27 @@ Trace& street(Trace& t, const std::string& phrase, std::string_view bones = "5,0
       .text("stock. A sign reads \"Open for Business!\" ")
       .ends(2)
       .separator();
-  t.colour(11).ends(1).text("Bones in PAW: ").colour(3).text(bones).ends(4);
-  t.colour(11).blanks(16).key_label("T").text("ake a look inside!").ends(1);
+  t.colour(pc::LightCyan).ends(1).text("Bones in PAW: ").colour(pc::Cyan).text(bones).ends(4);
+  t.colour(pc::LightCyan).blanks(16).key_label("T").text("ake a look inside!").ends(1);
   t.blanks(16).key_label("R").text("eturn to Streets").ends(7);
   return t.nag(phrase);
 }
 
 Trace& shop(Trace& t, const std::string& phrase, std::string_view bones = "5,000") {
   t.heading()
-      .colour(14)
+      .colour(pc::Yellow)
       .text("You walk into the  VEDIDAD AZER. Scruffy is standing behind")
       .ends(1)
       .text("the counter.  You look around and see the list of items. ")
       .ends(1)
       .text("Scruffy begins his speech:")
       .ends(2);
-  t.colour(3).text("\"Many items are here for sale or purchase. Make your choice.\"").ends(2);
+  t.colour(pc::Cyan);
+  t.text("\"Many items are here for sale or purchase. Make your choice.\"").ends(2);
   t.separator();
-  t.colour(11).blanks(6).ends(1).text("BONES IN PAW: ").colour(3).text(bones).ends(4);
-  t.colour(11).blanks(16).key_label("B").text("uy item").ends(1);
+  t.colour(pc::LightCyan).blanks(6).ends(1);
+  t.text("BONES IN PAW: ").colour(pc::Cyan).text(bones).ends(4);
+  t.colour(pc::LightCyan).blanks(16).key_label("B").text("uy item").ends(1);
   t.blanks(16).key_label("S").text("ell item").ends(1);
   t.blanks(16).key_label("Q").text("uit").ends(4);
   return t.nag(phrase);
@@ -80,24 +86,20 @@ Trace& item_list_screen(Trace& t, ListMode mode, ListShape shape, const std::str
               {'I', " max hit point", "1,350", "675"}};
   t.heading()
       .text("Here is a current list of items that are")
-      .text(mode == kForSale ? " for sale.  " : " wanted ")
+      .text(mode == ListMode::ForSale ? " for sale.  " : " wanted ")
       .ends(2);
-  t.blanks(16).colour(3).text("Item").blanks(31).text("Bones").ends(1);
-  t.blanks(16).colour(12).text("----").blanks(31).text("-----").ends(1);
-  for (const Row& r : rows) t.item_row(r.key, r.name, mode == kForSale ? r.for_sale : r.wanted);
+  t.blanks(16).colour(pc::Cyan).text("Item").blanks(31).text("Bones").ends(1);
+  t.blanks(16).colour(pc::LightRed).text("----").blanks(31).text("-----").ends(1);
+  for (const Row& r : rows)
+    t.item_row(r.key, r.name, mode == ListMode::ForSale ? r.for_sale : r.wanted);
   if (shape.row_j) t.item_row('J', " hot-dog jump", "1,500");
   if (shape.row_x) t.item_row('X', " in heat", "1,650");
-  t.blanks(8).key_label("Q").colour(15).text("uit").ends(shape.quit_line_ends);
+  t.blanks(8).key_label("Q").colour(pc::White).text("uit").ends(shape.quit_line_ends);
   return t.nag(phrase);
 }
 
 constexpr ListShape kFullSaleList{true, true, 3};
 constexpr ListShape kWantedList{false, false, 5};
-
-const char* const kMessage3 = "Hey! Don't be so greedy!  Leave some for others!!!";
-const char* const kMessage4 = "You do not have enough bones to make the purchase!";
-const char* const kMessage6 = "You can't sell the item because you don't have it!";
-const char* const kMessage9 = "This is a Kennelia v.2.02+ feture.  Try upgrading!";
 
 class MenuTest : public ShopTest {
  protected:
@@ -168,9 +170,9 @@ TEST_F(ShopMenu, BOpensTheSaleListAndSTheWantedListThenTheShopAgain) {
   trading_post().shop_menu();
   Trace t;
   shop(t, phrase(0)).choice_echo("B");
-  item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
+  item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(1)).ends(1);
   shop(t, phrase(2)).choice_echo("S");
-  item_list_screen(t, kWanted, kWantedList, phrase(3)).ends(1);
+  item_list_screen(t, ListMode::Wanted, kWantedList, phrase(3)).ends(1);
   shop(t, phrase(4)).choice_echo("Q");
   EXPECT_EQ(attr_trace(kit.output()), t.str());
 }
@@ -182,8 +184,8 @@ TEST_F(ShopMenu, ShowsTheBonesAfterATrade) {
   screen.feed(kit.output());
   const int second = screen.find_row("BONES IN PAW: 4,850");
   ASSERT_GE(second, 0);
-  EXPECT_EQ(screen.cell(second, 14).attr, 3);
-  EXPECT_EQ(screen.cell(second, 13).attr, 11);
+  EXPECT_EQ(screen.cell(second, 14).attr, pc::Cyan);
+  EXPECT_EQ(screen.cell(second, 13).attr, pc::LightCyan);
 }
 
 using ItemList = MenuTest;
@@ -195,23 +197,23 @@ TEST_F(ItemList, RowsShownAndFillerLineEndsKeepTheHeight) {
     const char* version;
     const char* line39;
     ListShape shape;
-  } cases[] = {{kForSale, "1", "2.02", "0", {true, true, 3}},
-               {kForSale, "1", "2.02", "1", {false, true, 4}},
-               {kForSale, "0", "2.02", "0", {true, false, 4}},
-               {kForSale, "0", "2.02", "1", {false, false, 5}},
-               {kForSale, "1", "2.01", "1", {true, true, 3}},
-               {kForSale, "2", "2.01", "0", {true, false, 4}},
-               {kWanted, "1", "2.02", "0", {false, false, 5}},
-               {kWanted, "1", "2.02", "1", {false, false, 5}},
-               {kWanted, "0", "2.0", "1", {false, false, 5}}};
+  } cases[] = {{ListMode::ForSale, "1", "2.02", "0", {true, true, 3}},
+               {ListMode::ForSale, "1", "2.02", "1", {false, true, 4}},
+               {ListMode::ForSale, "0", "2.02", "0", {true, false, 4}},
+               {ListMode::ForSale, "0", "2.02", "1", {false, false, 5}},
+               {ListMode::ForSale, "1", "2.01", "1", {true, true, 3}},
+               {ListMode::ForSale, "2", "2.01", "0", {true, false, 4}},
+               {ListMode::Wanted, "1", "2.02", "0", {false, false, 5}},
+               {ListMode::Wanted, "1", "2.02", "1", {false, false, 5}},
+               {ListMode::Wanted, "0", "2.0", "1", {false, false, 5}}};
   int prompt_row = -1;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.line3) + " " + c.version + " " + c.line39 + " mode " +
-                 std::to_string(c.mode));
+    SCOPED_TRACE(std::string(c.line3) + " " + c.version + " " + c.line39 + " " +
+                 (c.mode == ListMode::ForSale ? "for sale" : "wanted"));
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit("Q");
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -234,10 +236,10 @@ TEST_F(ItemList, UnusedKeysRedrawTheListOnly) {
     random_ = RandomGenerator{kSeed};
     write_info({{3, "1"}});
     CapturedKit kit(std::string(key) + "q");
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1);
-    item_list_screen(t, kForSale, kFullSaleList, phrase(1)).ends(1);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0)).ends(1);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(1)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
 }
@@ -252,18 +254,18 @@ TEST_F(ItemList, KeysThatReturnWithoutATrade) {
     char key;
     ListShape shape;
   } cases[] = {
-      {"J in the wanted list", kWanted, "1", "2.02", "0", 'J', kWantedList},
-      {"X in the wanted list", kWanted, "1", "2.02", "0", 'x', kWantedList},
-      {"X not listed", kForSale, "0", "2.02", "0", 'X', {true, false, 4}},
-      {"J switched off by line 39", kForSale, "1", "2.02", "1", 'j', {false, true, 4}},
-      {"Q", kForSale, "1", "2.02", "0", 'q', kFullSaleList},
+      {"J in the wanted list", ListMode::Wanted, "1", "2.02", "0", 'J', kWantedList},
+      {"X in the wanted list", ListMode::Wanted, "1", "2.02", "0", 'x', kWantedList},
+      {"X not listed", ListMode::ForSale, "0", "2.02", "0", 'X', {true, false, 4}},
+      {"J switched off by line 39", ListMode::ForSale, "1", "2.02", "1", 'j', {false, true, 4}},
+      {"Q", ListMode::ForSale, "1", "2.02", "0", 'q', kFullSaleList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write_info({{3, c.line3}, {38, c.version}, {39, c.line39}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, c.key));
-    trading_post().item_list(c.mode);
+    trading_post().item_list_menu(c.mode);
     Trace t;
     item_list_screen(t, c.mode, c.shape, phrase(0)).ends(1);
     EXPECT_EQ(attr_trace(kit.output()), t.str());
@@ -276,9 +278,11 @@ TEST_F(ItemList, KeysThatReturnWithoutATrade) {
 TEST_F(ItemList, JumpBeforeVersion202ShowsMessageNine) {
   write_info({{38, "2.01"}, {39, "0"}});
   CapturedKit kit("Jk");
-  trading_post().item_list(kForSale);
+  trading_post().item_list_menu(ListMode::ForSale);
   Trace t;
-  item_list_screen(t, kForSale, {true, false, 4}, phrase(0)).ends(1).message_box(kMessage9);
+  item_list_screen(t, ListMode::ForSale, {true, false, 4}, phrase(0))
+      .ends(1)
+      .message_box(msg::text(msg::NewerHost));
   EXPECT_EQ(attr_trace(kit.output()), t.str());
   EXPECT_EQ(standing_.bones, 5000);
   EXPECT_EQ(standing_.purchases, 0);
@@ -298,15 +302,15 @@ TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
     write_info({{3, "1"}, {26, "0"}});
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(c.keys);
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0));
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0));
     const std::string list = attr_trace(kit.output()).substr(0, t.str().size());
     EXPECT_EQ(list, t.str());
     // Two line ends, then the report.
     std::string after = kit.output().substr(kit.output().find(phrase(0)));
     after = after.substr(after.find('.') + 1);
-    after = attr_trace(after, 14);
+    after = attr_trace(after, pc::Yellow);
     EXPECT_EQ(after.substr(0, 4), "\n\r\n\r");
     if (after.size() > 4) {
       EXPECT_NE(after[4], '\n');
@@ -326,9 +330,11 @@ TEST_F(ItemList, SecondPurchaseOfAnyKindIsTooGreedy) {
     standing_.purchases = 1;
     random_ = RandomGenerator{kSeed};
     CapturedKit kit(std::string(1, key) + "k");
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0)).ends(1).message_box(kMessage3);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0))
+        .ends(1)
+        .message_box(msg::text(msg::TooGreedy));
     EXPECT_EQ(attr_trace(kit.output()), t.str());
     EXPECT_EQ(standing_.bones, 5000);
   }
@@ -339,34 +345,35 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
   standing_.bones = 149;
   {
     CapturedKit kit("Ak");
-    trading_post().item_list(kForSale);
+    trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, kForSale, kFullSaleList, phrase(0));
-    t.ends(1).message_box(kMessage4);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0));
+    t.ends(1).message_box(msg::text(msg::TooPoor));
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   {
     random_ = RandomGenerator{kSeed};
     CapturedKit kit("Ak");
-    trading_post().item_list(kWanted);
+    trading_post().item_list_menu(ListMode::Wanted);
     Trace t;
-    item_list_screen(t, kWanted, kWantedList, phrase(0)).message_box(kMessage6);
+    item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0))
+        .message_box(msg::text(msg::NotHeld));
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   EXPECT_EQ(standing_.bones, 149);
 }
 
 TEST_F(ItemList, SaleFromTheWantedList) {
-  standing_.holdings[5] = 2;  // alley fights
+  standing_.holdings[held::AlleyFights] = 2;
   CapturedKit kit("fk");
-  trading_post().item_list(kWanted);
+  trading_post().item_list_menu(ListMode::Wanted);
   Trace t;
-  item_list_screen(t, kWanted, kWantedList, phrase(0));
+  item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0));
   EXPECT_EQ(attr_trace(kit.output()).substr(0, t.str().size()), t.str());
   std::string after = kit.output().substr(kit.output().rfind('.') + 1);
   EXPECT_EQ(after.substr(0, 2), "\n\r");
   EXPECT_EQ(standing_.bones, 5450);
-  EXPECT_EQ(standing_.holdings[5], 1);
+  EXPECT_EQ(standing_.holdings[held::AlleyFights], 1);
   EXPECT_EQ(standing_.sales, 1);
 }
 
@@ -412,8 +419,9 @@ TEST_F(NagPrompt, NameColourCodesTakeEffectAndAnUnreadableFileShowsZero) {
     CapturedKit kit;
     trading_post().nag_prompt();
     Trace t;
-    t.colour(14).text(phrase).colour(12).text(" ").colour(15).text("Rex");
-    t.colour(10).text(" the ").colour(12).text("Red").colour(14).text(".");
+    t.colour(pc::Yellow).text(phrase).colour(pc::LightRed).text(" ").colour(pc::White).text("Rex");
+    t.colour(pc::LightGreen).text(" the ").colour(pc::LightRed).text("Red");
+    t.colour(pc::Yellow).text(".");
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   remove_info();

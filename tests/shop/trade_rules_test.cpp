@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
@@ -10,11 +12,15 @@
 #include "host/note_record.h"
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
 namespace kram {
 namespace {
+namespace held = test::held;
+namespace msg = test::msg;
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 using test::read_file;
@@ -24,11 +30,12 @@ using test::TempDir;
 using test::Trace;
 
 constexpr std::int32_t kMaxBones = std::numeric_limits<std::int32_t>::max();
+constexpr ItemKind kAgility = ItemKind::AgilityPoint;
+constexpr ItemKind kHeat = ItemKind::InHeat;
 
-// The box a refusal shows, by its message number; which text each number has is checked on
-// its own below.
-std::string box(int number) {
-  return Trace().message_box(message_text(static_cast<Message>(number))).str();
+// The box a refusal shows, with the message's text as the tests have it.
+std::string box(msg::TestMessage message) {
+  return Trace().message_box(msg::text(message)).str();
 }
 
 // What a trade may change, to show that a refused one changes none of it.
@@ -67,6 +74,7 @@ TEST(Messages, EveryMessageClosesTheFrameAndEachNumberHasItsOwnText) {
     EXPECT_EQ(row.back(), '\xba');
     EXPECT_EQ(screen.text(11).back(), '\xbb');
     texts.insert(row.substr(14, 50));
+    EXPECT_EQ(row.substr(14, 50), msg::text(static_cast<msg::TestMessage>(number)));
   }
   EXPECT_EQ(texts.size(), 9u);
   // A few by their number; the heat pair is the easiest to swap.
@@ -80,8 +88,8 @@ TEST(Messages, EveryMessageClosesTheFrameAndEachNumberHasItsOwnText) {
 
 TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
   CapturedKit kit("k");
-  show_message(static_cast<Message>(4));
-  EXPECT_EQ(attr_trace(kit.output()), box(4));
+  show_message(Message::TooPoor);
+  EXPECT_EQ(attr_trace(kit.output()), box(msg::TooPoor));
 
   Screen screen;
   screen.feed(kit.output());
@@ -92,17 +100,17 @@ TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
             std::string(12, ' ') + "\xba You do not have enough bones to make the purchase! \xba");
   EXPECT_EQ(screen.text(top + 2), std::string(12, ' ') + "\xc8" + std::string(52, '\xcd') + "\xbc");
   for (int row = top; row <= top + 2; ++row) {
-    EXPECT_EQ(screen.cell(row, 12).attr, 9) << row;
-    EXPECT_EQ(screen.cell(row, 65).attr, 9) << row;
+    EXPECT_EQ(screen.cell(row, 12).attr, pc::LightBlue) << row;
+    EXPECT_EQ(screen.cell(row, 65).attr, pc::LightBlue) << row;
   }
-  EXPECT_EQ(screen.cell(top + 1, 14).attr, 14);
-  EXPECT_EQ(screen.cell(top + 1, 63).attr, 14);
+  EXPECT_EQ(screen.cell(top + 1, 14).attr, pc::Yellow);
+  EXPECT_EQ(screen.cell(top + 1, 63).attr, pc::Yellow);
   EXPECT_EQ(screen.text(top + 12), "(PAW A KEY!)");
 }
 
 TEST(MessageBox, WaitsForExactlyOneKey) {
   CapturedKit kit("kz");
-  show_message(static_cast<Message>(9));
+  show_message(Message::NeedsNewerHost);
   EXPECT_EQ(doorkit::kit_get_key(true), 'z');
 }
 
@@ -116,24 +124,25 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
     const char* heat;
     ItemKind kind;
     std::int32_t price;
-    int message;  // 0: completed
+    msg::TestMessage message;  // None: the purchase is made
     std::int32_t bones_after;
   } cases[] = {
-      {"price equal to the bones", 150, 0, "0", 0, 150, 0, 0},
-      {"one bone short", 149, 0, "0", 0, 150, 4, 149},
-      {"second purchase", 5000, 1, "0", 0, 150, 3, 5000},
-      {"second purchase before the price", 10, 1, "0", 0, 150, 3, 10},
-      {"second purchase before heat", 5000, 1, "1", 11, 1000, 3, 5000},
-      {"in heat", 5000, 0, "1", 11, 1000, 7, 5000},
-      {"safe day", 5000, 0, "2", 11, 1000, 8, 5000},
-      {"price before heat", 999, 0, "1", 11, 1000, 4, 999},
-      {"neither in heat nor safe", 5000, 0, "0", 11, 1000, 0, 4000},
-      {"another heat value", 5000, 0, "3", 11, 1000, 0, 4000},
-      {"heat line wraps to 4464", 5000, 0, "70000", 11, 1000, 0, 4000},
-      {"heat only matters for kind 11", 5000, 0, "1", 0, 150, 0, 4850},
-      {"jump", 5000, 0, "1", 18, 1100, 0, 3900},
-      {"whole purse", kMaxBones, 0, "0", 7, kMaxBones, 0, 0},
-      {"negative price stops at the top", kMaxBones - 10, 0, "0", 0, -150, 0, kMaxBones},
+      {"price equal to the bones", 150, 0, "0", kAgility, 150, msg::None, 0},
+      {"one bone short", 149, 0, "0", kAgility, 150, msg::TooPoor, 149},
+      {"second purchase", 5000, 1, "0", kAgility, 150, msg::TooGreedy, 5000},
+      {"second purchase before the price", 10, 1, "0", kAgility, 150, msg::TooGreedy, 10},
+      {"second purchase before heat", 5000, 1, "1", kHeat, 1000, msg::TooGreedy, 5000},
+      {"in heat", 5000, 0, "1", kHeat, 1000, msg::InHeat, 5000},
+      {"safe day", 5000, 0, "2", kHeat, 1000, msg::SafeDay, 5000},
+      {"price before heat", 999, 0, "1", kHeat, 1000, msg::TooPoor, 999},
+      {"neither in heat nor safe", 5000, 0, "0", kHeat, 1000, msg::None, 4000},
+      {"another heat value", 5000, 0, "3", kHeat, 1000, msg::None, 4000},
+      {"heat line wraps to 4464", 5000, 0, "70000", kHeat, 1000, msg::None, 4000},
+      {"heat only matters for the in-heat item", 5000, 0, "1", kAgility, 150, msg::None, 4850},
+      {"jump", 5000, 0, "1", ItemKind::HotDogJump, 1100, msg::None, 3900},
+      {"whole purse", kMaxBones, 0, "0", ItemKind::Pup, kMaxBones, msg::None, 0},
+      {"negative price stops at the top", kMaxBones - 10, 0, "0", kAgility, -150, msg::None,
+       kMaxBones},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,9 +156,9 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
     const Standing before = standing_of(standing_);
     CapturedKit kit("kk");
     const bool done = trading_post().buy_item(c.price, c.kind);
-    EXPECT_EQ(done, c.message == 0);
+    EXPECT_EQ(done, c.message == msg::None);
     EXPECT_EQ(v.bones, c.bones_after);
-    if (c.message != 0) {
+    if (c.message != msg::None) {
       EXPECT_EQ(attr_trace(kit.output()), box(c.message));
       EXPECT_EQ(standing_of(standing_), before);
     } else {
@@ -160,11 +169,82 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
   }
 }
 
+TEST_F(BuyItem, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
+  standing_.bones = 5000;
+  CapturedKit kit("xy");
+  ASSERT_TRUE(trading_post().buy_item(150, kAgility));
+  const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
+  EXPECT_EQ(
+      attr_trace(kit.output()),
+      pc::marks("\n\r{LightRed}") + rule + pc::marks("\n\r{Yellow}") + std::string(16, ' ') +
+          pc::marks("{LightBlue}Rex{Yellow} bought {LightRed}1{White} agility point!  \n\r\n\r") +
+          pc::marks("{LightRed}") + rule + "\n\r\n\r" +
+          pc::marks("{LightCyan}({Cyan}PAW A KEY!{LightCyan}){Yellow}\x1b[K\n\r\n\r"));
+  EXPECT_EQ(doorkit::kit_get_key(true), 'y');  // exactly one key taken
+}
+
+TEST_F(BuyItem, ANoteFileThatCannotBeOpenedIsNamedAndTheTradeStillShown) {
+  // The host folder gone since the visit began: the report falls back on the start's values.
+  TradeReporter reporter(HostFiles{host().file("gone/"), 0}, {true, 3, "Rex", 5000}, false,
+                         program_title());
+  Shop shop(standing_, files_, reporter, random_);
+  standing_.bones = 5000;
+  CapturedKit kit("k");
+  ASSERT_TRUE(shop.buy_item(150, kAgility));
+  const std::string shown = attr_trace(kit.output());
+  EXPECT_EQ(
+      shown.rfind("\n\rCan't open file: " + host().path() + pc::marks("gone/NOTE.3.{LightRed}---:"),
+                  0),
+      0u)
+      << shown;
+  EXPECT_NE(
+      shown.find(pc::marks("{LightBlue}Rex{Yellow} bought {LightRed}1{White} agility point!  ")),
+      std::string::npos)
+      << shown;
+}
+
+// A visit may end at the key wait after a trade (a hang-up here), when the host's files
+// already hold it: the log has the trade by then, and says when the host was not told.
+TEST_F(BuyItem, TheLogTellsTheTradeBeforeTheKeyWaitAndWhenTheHostWasNotTold) {
+  const std::string bought =
+      "trade: bought 1 agility point (kind 0) for 150 bones, bones after 4850";
+  struct Case {
+    const char* what;
+    bool note_folder;  // a folder in the note file's place
+    std::string line;
+  } cases[] = {
+      {"told", false, bought},
+      {"not told", true,
+       bought + "; the host was not told: cannot open the note file " + host().path() +
+           "NOTE.3: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_visit();
+    const std::string log = host().file("visits.log");
+    std::remove(log.c_str());
+    if (c.note_folder) {
+      ASSERT_TRUE(std::filesystem::create_directory(host().file("NOTE.3")));
+    }
+    standing_.bones = 5000;
+    {
+      CapturedKit kit;  // no key: the caller is gone by the wait
+      doorkit::kit_log_to(log);
+      EXPECT_THROW(trading_post().buy_item(150, kAgility), test::KitEnded);
+    }
+    const std::string text = read_file(log);
+    const std::size_t at = text.find(" trade: ");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at + 1, text.find('\n', at) - at - 1), c.line);
+    std::filesystem::remove(host().file("NOTE.3"));
+  }
+}
+
 TEST_F(BuyItem, UnreadableHeatStateAllowsThePurchase) {
   standing_.bones = 1000;
   remove_info();
   CapturedKit kit("kk");
-  EXPECT_TRUE(trading_post().buy_item(1000, kInHeat));
+  EXPECT_TRUE(trading_post().buy_item(1000, ItemKind::InHeat));
   EXPECT_EQ(standing_.bones, 0);
 }
 
@@ -191,13 +271,13 @@ TEST_F(SellItem, OneSalePerVisitAndBonesStopAtTheTop) {
     v.sales = c.sales;
     const Standing before = standing_of(standing_);
     CapturedKit kit("kk");
-    EXPECT_EQ(trading_post().sell_item(c.amount, 0), c.done);
+    EXPECT_EQ(trading_post().sell_item(c.amount, kAgility), c.done);
     EXPECT_EQ(v.bones, c.bones_after);
     if (c.done) {
       expect_line_ends_then_report(kit.output(), 1);
       EXPECT_EQ(v.sales, 1);
     } else {
-      EXPECT_EQ(attr_trace(kit.output()), box(5));
+      EXPECT_EQ(attr_trace(kit.output()), box(msg::NoBankrupting));
       EXPECT_EQ(standing_of(standing_), before);
     }
   }
@@ -212,15 +292,15 @@ TEST_F(TradeItem, HeldCountCheckComesBeforeTheSaleLimit) {
   const Standing before = standing_of(standing_);
   {
     CapturedKit kit("k");
-    trading_post().trade_item(kWanted, 150, 0);  // holds no agility points
-    EXPECT_EQ(attr_trace(kit.output()), box(6));
+    trading_post().trade_item(ListMode::Wanted, 150, kAgility);  // holds none
+    EXPECT_EQ(attr_trace(kit.output()), box(msg::NotHeld));
   }
-  v.holdings[0] = 1;
+  v.holdings[held::AgilityPoints] = 1;
   const Standing holding = standing_of(standing_);
   {
     CapturedKit kit("k");
-    trading_post().trade_item(kWanted, 150, 0);
-    EXPECT_EQ(attr_trace(kit.output()), box(5));
+    trading_post().trade_item(ListMode::Wanted, 150, kAgility);
+    EXPECT_EQ(attr_trace(kit.output()), box(msg::NoBankrupting));
   }
   EXPECT_EQ(standing_of(standing_), holding);
   EXPECT_EQ(before.bones, v.bones);
@@ -230,11 +310,11 @@ TEST_F(TradeItem, SaleAtMultiplierTwoPaysHalfTheListPriceTwice) {
   write_info({{2, "2"}});
   ShopStanding& v = standing_;
   v.bones = 10;
-  v.holdings[0] = 3;
+  v.holdings[held::AgilityPoints] = 3;
   CapturedKit kit("kk");
-  trading_post().trade_item(kWanted, 150, 0);
+  trading_post().trade_item(ListMode::Wanted, 150, kAgility);
   EXPECT_EQ(v.bones, 160);
-  EXPECT_EQ(v.holdings[0], 2);
+  EXPECT_EQ(v.holdings[held::AgilityPoints], 2);
   EXPECT_EQ(v.sales, 1);
   expect_line_ends_then_report(kit.output(), 1);
 }
@@ -244,16 +324,16 @@ TEST_F(TradeItem, APupBoughtCanBeSoldInTheSameVisit) {
   v.bones = 1000;
   {
     CapturedKit kit("kk");
-    trading_post().trade_item(kForSale, 450, 7);
+    trading_post().trade_item(ListMode::ForSale, 450, ItemKind::Pup);
     expect_line_ends_then_report(kit.output(), 2);
   }
-  EXPECT_EQ(v.holdings[2], 1);
+  EXPECT_EQ(v.holdings[held::Pups], 1);
   EXPECT_EQ(v.bones, 550);
   {
     CapturedKit kit("kk");
-    trading_post().trade_item(kWanted, 450, 7);
+    trading_post().trade_item(ListMode::Wanted, 450, ItemKind::Pup);
   }
-  EXPECT_EQ(v.holdings[2], 0);
+  EXPECT_EQ(v.holdings[held::Pups], 0);
   EXPECT_EQ(v.bones, 775);
   EXPECT_EQ(v.purchases, 1);
   EXPECT_EQ(v.sales, 1);
@@ -263,8 +343,8 @@ TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
   struct Case {
     std::int32_t bones;
     std::int16_t purchases;
-    int message;
-  } cases[] = {{100, 0, 4}, {5000, 1, 3}};
+    msg::TestMessage message;
+  } cases[] = {{100, 0, msg::TooPoor}, {5000, 1, msg::TooGreedy}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     new_visit();
@@ -275,22 +355,30 @@ TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
     const Standing before = standing_of(standing_);
     {
       CapturedKit kit("k");
-      trading_post().trade_item(kForSale, 1200, 16);  // hit point
+      trading_post().trade_item(ListMode::ForSale, 1200, ItemKind::HitPoint);
       // The trade step's line end, then the box.
       EXPECT_EQ(attr_trace(kit.output()), "\n\r" + box(c.message));
     }
     EXPECT_EQ(standing_of(standing_), before);
     {
       CapturedKit kit("k");
-      trading_post().trade_item(kWanted, 1200, 16);
-      EXPECT_EQ(attr_trace(kit.output()), box(6));
+      trading_post().trade_item(ListMode::Wanted, 1200, ItemKind::HitPoint);
+      EXPECT_EQ(attr_trace(kit.output()), box(msg::NotHeld));
     }
     EXPECT_EQ(standing_of(standing_), before);
   }
 }
 
 TEST_F(TradeItem, EveryListedHeldKindMovesItsOwnSlot) {
-  const ItemKind kinds[] = {0, 6, 7, 12, 13, 14, 15, 16, 17};
+  const ItemKind kinds[] = {kAgility,
+                            ItemKind::LiverSnack,
+                            ItemKind::Pup,
+                            ItemKind::StrengthPoint,
+                            ItemKind::DefensePoint,
+                            ItemKind::AlleyFight,
+                            ItemKind::PlayerFight,
+                            ItemKind::HitPoint,
+                            ItemKind::MaxHitPoint};
   for (std::size_t slot = 0; slot < 9; ++slot) {
     new_visit();
     SetUp();
@@ -298,16 +386,16 @@ TEST_F(TradeItem, EveryListedHeldKindMovesItsOwnSlot) {
     v.bones = 100000;
     {
       CapturedKit kit("kk");
-      trading_post().trade_item(kForSale, 150, kinds[slot]);
+      trading_post().trade_item(ListMode::ForSale, 150, kinds[slot]);
     }
     std::array<std::int16_t, 9> expected{};
     expected[slot] = 1;
-    EXPECT_EQ(v.holdings, expected) << kinds[slot];
+    EXPECT_EQ(v.holdings, expected) << item_name(kinds[slot]);
     {
       CapturedKit kit("kk");
-      trading_post().trade_item(kWanted, 150, kinds[slot]);
+      trading_post().trade_item(ListMode::Wanted, 150, kinds[slot]);
     }
-    EXPECT_EQ(v.holdings, (std::array<std::int16_t, 9>{})) << kinds[slot];
+    EXPECT_EQ(v.holdings, (std::array<std::int16_t, 9>{})) << item_name(kinds[slot]);
     EXPECT_EQ(v.bones, 100000 - 150 + 75);
   }
 }
@@ -327,11 +415,11 @@ TEST_F(TradeItem, ReportSeesTheBonesAfterEachTrade) {
   write_info({{7, "5000"}});
   ShopStanding& v = standing_;
   v.bones = 5000;
-  v.holdings[1] = 1;
+  v.holdings[held::LiverSnacks] = 1;
   {
     CapturedKit kit("kk");
-    trading_post().trade_item(kForSale, 150, 0);
-    trading_post().trade_item(kWanted, 300, 6);
+    trading_post().trade_item(ListMode::ForSale, 150, kAgility);
+    trading_post().trade_item(ListMode::Wanted, 300, ItemKind::LiverSnack);
   }
   const auto written = notes(host());
   ASSERT_EQ(written.size(), 2u);
@@ -345,10 +433,10 @@ TEST_F(TradeItem, SaleThatWouldPassTheTopCapsTheBonesAndTheReportAgrees) {
   write_info({{7, "2147483000"}});
   ShopStanding& v = standing_;
   v.bones = 2147483000;
-  v.holdings[8] = 1;
+  v.holdings[held::MaxHitPoints] = 1;
   {
     CapturedKit kit("k");
-    trading_post().trade_item(kWanted, 1350, 17);  // pays 675
+    trading_post().trade_item(ListMode::Wanted, 1350, ItemKind::MaxHitPoint);  // pays 675
   }
   EXPECT_EQ(v.bones, kMaxBones);
   const auto written = notes(host());

@@ -28,8 +28,10 @@ class CallerEnd {
               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   // Everything received after the last match, waiting up to ms for more.
   std::string rest(int ms);
-  // Everything received so far.
+  // Everything received so far, and a wait of up to timeout_ms for more (false once no more
+  // can come).
   const std::string& received() const { return got_; }
+  bool read_more(int timeout_ms);
   int fd() const { return caller_; }
 
  private:
@@ -39,8 +41,9 @@ class CallerEnd {
   std::size_t matched_ = 0;
 };
 
-// A DOOR32.SYS: connection type, handle, emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP).
-std::string door32(int type, int handle, int emulation);
+// A DOOR32.SYS: connection type, handle, emulation (0 ASCII, 1 ANSI, 2 AVATAR, 3 RIP), and
+// the caller's alias.
+std::string door32(int type, int handle, int emulation, std::string_view alias = "Rex");
 
 // Node 2's door configuration, its drop file in a BBS folder, and the player's file.
 void set_up_node(DoorFolder& folder, const std::string& drop, std::string_view extra = {},

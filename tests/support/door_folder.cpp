@@ -47,7 +47,8 @@ std::string standard_info(std::string_view name, std::string_view bones, std::st
   line(name);    // 5 name line
   line("0");     // 6 graphics mode
   line(bones);   // 7 bones
-  for (int n = 8; n <= 37; ++n) line(n == 26 ? "0" : "0");
+  // 8 to 37: held counts, the heat state (26) and the rest
+  for (int n = 8; n <= 37; ++n) line("0");
   line("2.02");  // 38 host version
   line("0");     // 39 jump flag
   return out;

@@ -19,6 +19,8 @@ struct RunOptions {
   // When >= 0: handed to the program under the same number (the SOCKET on Windows).
   int line_fd = -1;
   bool stdin_pipe = true;                // false: standard input is /dev/null (NUL)
+  bool stdin_closed = false;             // no standard input at all: descriptor 0 is free
+  int stdin_fd = -1;                     // POSIX, when >= 0: standard input is this descriptor
   bool stderr_on_stdout = false;         // standard error is the same pipe as standard output
   std::string stdin_file;                // when set: standard input reads this file
   std::string stderr_file;               // when set: standard error is written to this file
@@ -54,6 +56,10 @@ class ProgramRun {
   const std::string& output();
   const std::string& error_output();
   int pid() const { return pid_; }
+  // The standard output as read so far, and a wait of up to timeout_ms for more of it (false
+  // once no more can come): what expect reads through, and a VisitDriver with it.
+  const std::string& received() const { return output_; }
+  bool read_more(int timeout_ms);
 
  private:
   bool pump(int timeout_ms);  // false when nothing came within the time

@@ -102,7 +102,11 @@ ProgramRun::ProgramRun(const RunOptions& options) {
       _exit(124);
     }
     if (!options.on_terminal) {
-      if (!options.stdin_file.empty()) {
+      if (options.stdin_closed) {
+        close(0);
+      } else if (options.stdin_fd >= 0) {
+        dup2(options.stdin_fd, 0);
+      } else if (!options.stdin_file.empty()) {
         int file_fd = open(options.stdin_file.c_str(), O_RDONLY);
         dup2(file_fd, 0);
       } else if (options.stdin_pipe) {
@@ -144,7 +148,10 @@ ProgramRun::ProgramRun(const RunOptions& options) {
     err_fd_ = -1;
     return;
   }
-  if (!options.stdin_pipe || !options.stdin_file.empty()) close_input();
+  if (!options.stdin_pipe || !options.stdin_file.empty() || options.stdin_closed ||
+      options.stdin_fd >= 0) {
+    close_input();
+  }
 }
 
 ProgramRun::~ProgramRun() {

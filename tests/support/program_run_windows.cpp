@@ -90,7 +90,10 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   } else {
     make_pipe(child_err, err_fd_, false);
   }
-  if (!options.stdin_file.empty()) {
+  if (options.stdin_fd >= 0) throw std::runtime_error("stdin_fd is for POSIX descriptors");
+  if (options.stdin_closed) {
+    // No handle: the C runtime starts the program without a descriptor 0.
+  } else if (!options.stdin_file.empty()) {
     child_in = CreateFileA(options.stdin_file.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
   } else if (options.stdin_pipe) {

@@ -18,7 +18,12 @@ struct Cell {
 
 class Screen {
  public:
-  explicit Screen(int columns = 80, int rows = 25);
+  // The terminal's kind: one that reads UTF-8 (fed by feed and feed_utf8), or one of a byte
+  // per character that honours the 8-bit controls (0x9B CSI, 0x9D OSC, 0x9C ST) as xterm does
+  // in such a locale, fed by feed_8bit: the sysop's console under LC_ALL=C at its most
+  // trusting.
+  enum class Reads { Utf8, EightBit };
+  explicit Screen(int columns = 80, int rows = 25, Reads reads = Reads::Utf8);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -27,6 +32,10 @@ class Screen {
   void feed(std::string_view bytes);
   // Bytes already in UTF-8 (the sysop's console under a UTF-8 locale).
   void feed_utf8(std::string_view bytes);
+  // Bytes as they stand, to a screen that Reads::EightBit.
+  void feed_8bit(std::string_view bytes);
+  // The window title the bytes so far have set (OSC 0 or 2); empty when none has.
+  std::string title() const;
 
   // Rows count from the first line ever written: lines scrolled off the top stay readable.
   // The rows are those up to the cursor's.

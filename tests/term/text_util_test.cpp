@@ -58,14 +58,5 @@ TEST(RandomPick, MultiplesOfAThousandGiveTheCount) {
   FAIL() << "the generator never drew 999";
 }
 
-TEST(ReadLong, ReadsAsAtolDoes) {
-  struct Case {
-    const char* in;
-    std::int32_t out;
-  } cases[] = {{"  42", 42},  {"-17x", -17}, {"+5", 5},  {"abc", 0},       {"", 0},
-               {"12abc", 12}, {"\t7", 7},    {"- 3", 0}, {"4294967297", 1}};
-  for (auto& c : cases) EXPECT_EQ(read_long(c.in), c.out) << c.in;
-}
-
 }  // namespace
 }  // namespace kram

@@ -18,7 +18,7 @@ struct CodeKind {
   std::string flag;     // "rabies", "in heat", for codes with a fixed digit
 };
 
-std::string plain_name(int kind) {
+std::string plain_name(ItemKind kind) {
   std::string name(item_name(kind));
   if (!name.empty() && name.front() == ' ') name.erase(0, 1);
   return name;
@@ -30,9 +30,9 @@ std::vector<CodeKind> build_kinds() {
     const ChangeCodeFormat& format = kChangeCodes[kind];
     const char code = format.prefix[1];
     if (format.counted) {
-      kinds.push_back({code, plain_name(static_cast<int>(kind)) + "s", {}});
+      kinds.push_back({code, plain_name(static_cast<ItemKind>(kind)) + "s", {}});
     } else if (format.prefix.back() == '1') {
-      kinds.push_back({code, {}, plain_name(static_cast<int>(kind))});
+      kinds.push_back({code, {}, plain_name(static_cast<ItemKind>(kind))});
     }
   }
   return kinds;

@@ -13,8 +13,8 @@ struct ChangeMeaning {
 };
 
 // Reads one change-code field as the host does: a backtick, a code character, then a signed
-// decimal count ("%ld" form) or, for the rabies and heat codes, a fixed digit. The third
-// field's plain "0" means no change.
+// decimal count ("%ld" form) or, for the rabies and heat codes, a fixed digit. The extra
+// change's plain "0" means no change.
 ChangeMeaning describe_change_code(std::string_view code);
 
 }  // namespace kram::inspect

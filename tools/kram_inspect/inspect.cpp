@@ -49,10 +49,10 @@ std::string bones_field_text(const ChangeMeaning& meaning, std::string_view code
 }
 
 void show_change(ReportBuilder& out, std::size_t offset, std::string_view label,
-                 std::string_view code, bool must_be_bones) {
+                 std::string_view code, bool must_be_bones, port::ScreenCharset charset) {
   const ChangeMeaning meaning = describe_change_code(code);
   const std::string text = must_be_bones ? bones_field_text(meaning, code) : meaning.text;
-  out.line("  " + padded(label, 14) + padded(visible_bytes(code), 18) + text);
+  out.line("  " + padded(label, 14) + padded(visible_bytes(code, charset), 18) + text);
   if (!meaning.well_formed) {
     out.problem(offset, std::string(label) + ": " + meaning.text);
   } else if (must_be_bones && !meaning.is_bones) {
@@ -98,7 +98,7 @@ int node_of_door_config(std::string_view path) {
   return std::stoi(digits);
 }
 
-Report inspect_note_file(std::string_view bytes, TextStyle style) {
+Report inspect_note_file(std::string_view bytes, TextStyle style, port::ScreenCharset charset) {
   ReportBuilder out;
   const std::size_t whole = bytes.size() / kNoteRecordSize;
   // The shop heads the first note of each visit with the news flash, and every later one with
@@ -124,10 +124,11 @@ Report inspect_note_file(std::string_view bytes, TextStyle style) {
     out.line("  " + padded("reserved", 14) + std::to_string(record.reserved));
     if (record.reserved != 0) out.problem(at, "reserved is not 0");
     const std::string_view labels[3] = {"item change", "bones change", "extra change"};
-    const std::string* codes[3] = {&record.item_change, &record.bones_change, &record.extra_change};
+    const std::string* changes[3] = {&record.item_change, &record.bones_change,
+                                     &record.extra_change};
     for (int f = 0; f < 3; ++f) {
       check_text_field(out, bytes, at + kNoteChangeOffset[f], kNoteChangeSize, labels[f]);
-      show_change(out, at + kNoteChangeOffset[f], labels[f], *codes[f], f == 1);
+      show_change(out, at + kNoteChangeOffset[f], labels[f], *changes[f], f == 1, charset);
     }
     // The host shows the heading and its rule as two lines, so they are shown apart here too;
     // together they would run past 80 columns.
@@ -135,13 +136,13 @@ Report inspect_note_file(std::string_view bytes, TextStyle style) {
     const bool has_rule = heading.ends_with(kNoteRule);
     const std::string_view heading_text =
         has_rule ? heading.substr(0, heading.size() - kNoteRule.size()) : heading;
-    out.line("  " + padded("heading", 14) + render_text(heading_text, style));
-    if (has_rule) out.line("  " + padded("rule", 14) + render_text(kNoteRule, style));
+    out.line("  " + padded("heading", 14) + render_text(heading_text, style, charset));
+    if (has_rule) out.line("  " + padded("rule", 14) + render_text(kNoteRule, style, charset));
     check_text_field(out, bytes, at + kNoteHeadingOffset, kNoteHeadingSize, "heading");
     if (!has_rule) {
       out.problem(at + kNoteHeadingOffset, "heading does not end with the rule text");
     }
-    out.line("  " + padded("message", 14) + render_text(record.message, style));
+    out.line("  " + padded("message", 14) + render_text(record.message, style, charset));
     check_text_field(out, bytes, at + kNoteMessageOffset, kNoteMessageSize, "message");
   }
   if (bytes.size() % kNoteRecordSize != 0) {
@@ -153,7 +154,7 @@ Report inspect_note_file(std::string_view bytes, TextStyle style) {
   return out.finish();
 }
 
-Report inspect_ledger_file(std::string_view bytes) {
+Report inspect_ledger_file(std::string_view bytes, port::ScreenCharset charset) {
   ReportBuilder out;
   const std::size_t whole = bytes.size() / kLedgerRecordSize;
   out.line("play ledger: " + records_summary(whole, bytes.size(), kLedgerRecordSize));
@@ -168,7 +169,7 @@ Report inspect_ledger_file(std::string_view bytes) {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "%5zu  %6zu  %3d  %6d  ", i + 1, at, record.day_of_month,
                   record.plays_today);
-    out.line(numbers + visible_bytes(name));
+    out.line(numbers + visible_bytes(name, charset));
     check_text_field(out, bytes, at, kLedgerNameSize, "name");
     if (name.empty()) out.problem(at, "empty name");
     if (record.day_of_month < 1 || record.day_of_month > 31) {
@@ -256,7 +257,8 @@ std::optional<std::string> torn_shape(const NewsLine& line) {
 
 }  // namespace
 
-Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style) {
+Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style,
+                         port::ScreenCharset charset) {
   ReportBuilder out;
   const std::vector<NewsLine> lines = split_lines(bytes);
   struct Item {
@@ -297,7 +299,7 @@ Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextSty
     out.line("item " + std::to_string(n + 1) + ", offset " +
              std::to_string(lines[item.first_line].offset));
     for (std::size_t k = 0; k < item.count; ++k) {
-      out.line("  " + render_text(lines[item.first_line + k].text, style));
+      out.line("  " + render_text(lines[item.first_line + k].text, style, charset));
     }
   }
   if (!found.empty()) out.line("");

@@ -29,17 +29,25 @@ struct Report {
   std::vector<Problem> problems;
 };
 
-Report inspect_note_file(std::string_view bytes, TextStyle style);
-Report inspect_ledger_file(std::string_view bytes);
+// The host's texts in each report are shown for a terminal or file of the given charset
+// (render_text).
+Report inspect_note_file(std::string_view bytes, TextStyle style,
+                         port::ScreenCharset charset = port::ScreenCharset::Utf8);
+Report inspect_ledger_file(std::string_view bytes,
+                           port::ScreenCharset charset = port::ScreenCharset::Utf8);
 // The last `last_items` news items (all when 0): a line followed by the shop's rule line is
 // one item; any other line is an item of its own.
-Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style);
+Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style,
+                         port::ScreenCharset charset = port::ScreenCharset::Utf8);
 
 // The files a visit reads before it opens the shop, each as the door reads it. The player
 // information file and KRAM.CFG are given as their text streams deliver them (CR LF as LF,
 // nothing after a Ctrl-Z); a door configuration as its bytes.
-Report inspect_info_file(std::string_view content, TextStyle style);
-Report inspect_store_config(std::string_view content, const std::string& path);
-Report inspect_door_config(std::string_view bytes, std::string_view name, int node);
+Report inspect_info_file(std::string_view content, TextStyle style,
+                         port::ScreenCharset charset = port::ScreenCharset::Utf8);
+Report inspect_store_config(std::string_view content, const std::string& path,
+                            port::ScreenCharset charset = port::ScreenCharset::Utf8);
+Report inspect_door_config(std::string_view bytes, std::string_view name, int node,
+                           port::ScreenCharset charset = port::ScreenCharset::Utf8);
 
 }  // namespace kram::inspect

@@ -163,22 +163,32 @@ Request read_command_line(int argc, char** argv) {
   return request;
 }
 
+// What the host's texts are shown for: a file or a pipe gets UTF-8, the same bytes wherever
+// it is read later; a terminal gets what its locale reads, since one whose locale is not
+// UTF-8 may take UTF-8's own bytes for C1 controls.
+kram::port::ScreenCharset output_charset() {
+  return kram::port::stdout_is_terminal() ? kram::port::screen_charset()
+                                          : kram::port::ScreenCharset::Utf8;
+}
+
 kram::inspect::Report inspect_bytes(const Request& request, std::string_view bytes,
                                     TextStyle style) {
+  const kram::port::ScreenCharset charset = output_charset();
   switch (request.kind) {
     case FileKind::Note:
-      return kram::inspect::inspect_note_file(bytes, style);
+      return kram::inspect::inspect_note_file(bytes, style, charset);
     case FileKind::Ledger:
-      return kram::inspect::inspect_ledger_file(bytes);
+      return kram::inspect::inspect_ledger_file(bytes, charset);
     case FileKind::News:
-      return kram::inspect::inspect_news_file(bytes, request.news_items, style);
+      return kram::inspect::inspect_news_file(bytes, request.news_items, style, charset);
     case FileKind::Info:
-      return kram::inspect::inspect_info_file(bytes, style);
+      return kram::inspect::inspect_info_file(bytes, style, charset);
     case FileKind::StoreConfig:
-      return kram::inspect::inspect_store_config(bytes, request.path);
+      return kram::inspect::inspect_store_config(bytes, request.path, charset);
     case FileKind::DoorConfig:
       return kram::inspect::inspect_door_config(bytes, file_name(request.path),
-                                                kram::inspect::node_of_door_config(request.path));
+                                                kram::inspect::node_of_door_config(request.path),
+                                                charset);
     case FileKind::Unknown:
       break;
   }
@@ -201,7 +211,8 @@ kram::port::Result<std::string> read_as_the_door(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // What it writes is UTF-8 (CP437 shown as UTF-8), the same bytes on every system.
+  // What it writes is UTF-8 (CP437 shown as UTF-8), the same bytes on every system, except
+  // on a terminal whose locale is not UTF-8 (output_charset).
   kram::port::prepare_standard_streams(kram::port::ConsoleText::Utf8);
   const Request request = read_command_line(argc, argv);
   if (request.help) {

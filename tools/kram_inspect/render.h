@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "port/console.h"
+
 namespace kram::inspect {
 
 enum class TextStyle {
@@ -13,12 +15,15 @@ enum class TextStyle {
   Plain,  // colour codes removed
 };
 
-// The text in the given style, for a UTF-8 terminal or file: CP437 bytes become their
-// glyphs, and control bytes (ESC included) are shown as \xNN so that a name written into a
-// host file can never drive the sysop's terminal.
-std::string render_text(std::string_view cp437, TextStyle style);
+// The text in the given style for a terminal or file of the given charset: for UTF-8 (a file,
+// a pipe, a UTF-8 terminal) CP437 bytes become their glyphs; control bytes (ESC included) are
+// shown as \xNN, and on a terminal of one byte per character the C1 bytes too, so that a name
+// written into a host file can never drive the sysop's terminal (doorkit::shown_to_sysop).
+std::string render_text(std::string_view cp437, TextStyle style,
+                        port::ScreenCharset charset = port::ScreenCharset::Utf8);
 
-// Control bytes as \xNN, everything else CP437 shown as UTF-8; no colour codes interpreted.
-std::string visible_bytes(std::string_view cp437);
+// The text as render_text shows it, no colour codes interpreted.
+std::string visible_bytes(std::string_view cp437,
+                          port::ScreenCharset charset = port::ScreenCharset::Utf8);
 
 }  // namespace kram::inspect

@@ -6,6 +6,7 @@
 
 #include "doorkit/kit.h"
 #include "host/host_files.h"
+#include "host/number_text.h"
 #include "host/player_info.h"
 #include "kram_inspect/inspect.h"
 #include "kram_inspect/report_builder.h"
@@ -64,13 +65,13 @@ std::vector<std::string_view> text_lines(std::string_view content) {
 std::string number_shown(const UsedLine& used, const std::string& value) {
   switch (used.reader) {
     case Reader::Int: {
-      const std::int16_t n = info_int_of(value);
-      const std::int32_t whole = info_long_of(value);
+      const std::int16_t n = read_int16(value);
+      const std::int32_t whole = read_int32(value);
       return std::to_string(n) +
              (whole != n ? " (" + std::to_string(whole) + " cut to 16 bits)" : std::string());
     }
     case Reader::Long:
-      return std::to_string(info_long_of(value));
+      return std::to_string(read_int32(value));
     case Reader::Real: {
       char text[32];
       std::snprintf(text, sizeof text, "%g", static_cast<double>(info_real_of(value)));
@@ -84,7 +85,7 @@ std::string number_shown(const UsedLine& used, const std::string& value) {
 
 // What the door makes of the line's value.
 std::string meaning(const UsedLine& used, const std::string& value, float host_version) {
-  const std::int32_t n = used.reader == Reader::Int ? info_int_of(value) : info_long_of(value);
+  const std::int32_t n = used.reader == Reader::Int ? read_int16(value) : read_int32(value);
   switch (used.line) {
     case kInfoNoteNumber:
       return "trades are reported to " + HostFiles{}.note_path(n);
@@ -118,7 +119,7 @@ std::string meaning(const UsedLine& used, const std::string& value, float host_v
 
 }  // namespace
 
-Report inspect_info_file(std::string_view content, TextStyle style) {
+Report inspect_info_file(std::string_view content, TextStyle style, port::ScreenCharset charset) {
   ReportBuilder out;
   const std::vector<std::string_view> lines = text_lines(content);
   out.line("player information file: " + std::to_string(lines.size()) + " line" +
@@ -136,8 +137,8 @@ Report inspect_info_file(std::string_view content, TextStyle style) {
   out.line("");
   for (const UsedLine& used : kUsedLines) {
     const std::string value = info_value_in(content, used.line).value_or("0");
-    const std::string shown =
-        used.reader == Reader::Text ? render_text(value, style) : visible_bytes(value);
+    const std::string shown = used.reader == Reader::Text ? render_text(value, style, charset)
+                                                          : visible_bytes(value, charset);
     std::string row = "line " + padded(std::to_string(used.line), 3) + padded(used.what, 27);
     const std::string number = used.reader == Reader::Text ? shown : number_shown(used, value);
     row += padded(number, 6);
@@ -171,7 +172,8 @@ Report inspect_info_file(std::string_view content, TextStyle style) {
   return out.finish();
 }
 
-Report inspect_store_config(std::string_view content, const std::string& path) {
+Report inspect_store_config(std::string_view content, const std::string& path,
+                            port::ScreenCharset charset) {
   ReportBuilder out;
   const std::vector<std::string> lines = store_config_lines(content);
   out.line("store configuration: " + std::to_string(lines.size()) + " line" +
@@ -181,10 +183,12 @@ Report inspect_store_config(std::string_view content, const std::string& path) {
     out.problem_in_line(1, "the file holds nothing: every visit ends with Error! and exit code 1");
     return out.finish();
   }
-  out.line("line 1  host folder     " + visible_bytes(lines[0]));
-  out.line("line 2  visits per day  " + (lines.size() >= 2 ? visible_bytes(lines[1]) + "  " : "") +
+  out.line("line 1  host folder     " + visible_bytes(lines[0], charset));
+  out.line("line 2  visits per day  " +
+           (lines.size() >= 2 ? visible_bytes(lines[1], charset) + "  " : "") +
            plays_per_day_meaning(lines));
-  out.line("line 3  news            " + (lines.size() >= 3 ? visible_bytes(lines[2]) + "  " : "") +
+  out.line("line 3  news            " +
+           (lines.size() >= 3 ? visible_bytes(lines[2], charset) + "  " : "") +
            news_meaning(lines));
   for (const StoreConfigProblem& problem : host_dir_problems(lines[0], path)) {
     out.problem_in_line(1, problem.text);
@@ -192,7 +196,8 @@ Report inspect_store_config(std::string_view content, const std::string& path) {
   return out.finish();
 }
 
-Report inspect_door_config(std::string_view bytes, std::string_view name, int node) {
+Report inspect_door_config(std::string_view bytes, std::string_view name, int node,
+                           port::ScreenCharset charset) {
   ReportBuilder out;
   const std::vector<doorkit::CheckLine> lines = doorkit::kit_check_door_config(bytes, name, node);
   out.line("door configuration of node " + std::to_string(node) +
@@ -201,10 +206,10 @@ Report inspect_door_config(std::string_view bytes, std::string_view name, int no
   out.line("");
   for (const doorkit::CheckLine& line : lines) {
     if (line.ok) {
-      out.line(visible_bytes(line.subject) + (line.text.empty() ? "" : "  " + line.text));
+      out.line(visible_bytes(line.subject, charset) + (line.text.empty() ? "" : "  " + line.text));
     } else {
-      out.line(visible_bytes(line.subject));
-      out.problem_noted(visible_bytes(line.text));
+      out.line(visible_bytes(line.subject, charset));
+      out.problem_noted(visible_bytes(line.text, charset));
     }
   }
   return out.finish();

@@ -9,7 +9,9 @@ namespace {
 class StdioConnection : public Connection {
  public:
   explicit StdioConnection(bool remote)
-      : remote_(remote), out_fd_(port::open_private_output(port::kStdout)) {
+      : remote_(remote),
+        out_fd_(port::open_private_output(port::kStdout)),
+        out_(port::settle_output_line(out_fd_ >= 0 ? out_fd_ : port::kStdout)) {
     port::enter_raw_stdin();
   }
   ~StdioConnection() override {
@@ -19,9 +21,7 @@ class StdioConnection : public Connection {
 
   // A caller who stops reading standard output must not hold a write for ever: the private
   // descriptor lets it wait in poll instead, where signals and the drain limit reach it.
-  bool send(std::string_view bytes) override {
-    return port::write_all(out_fd_ >= 0 ? out_fd_ : port::kStdout, bytes);
-  }
+  bool send(std::string_view bytes) override { return port::write_all(out_, bytes); }
 
   ReadStatus receive(std::string& keys, int timeout_ms) override {
     if (eof_) return ReadStatus::HangUp;
@@ -39,6 +39,7 @@ class StdioConnection : public Connection {
  private:
   bool remote_;
   int out_fd_;
+  port::OutputLine out_;  // settled once: the line is written on every screen
   bool eof_ = false;
 };
 

@@ -173,7 +173,7 @@ void start_node() {
   log_start(k, drop_path, connection, emulation_name(drop.emulation));
 
   if (k.line->remote() && !k.line->uses_stdout() && port::stdout_is_terminal()) {
-    local_screen_open(k.watch.status_style, port::locale_is_utf8());
+    local_screen_open(k.watch.status_style, port::screen_charset());
     // A terminal on standard input is the sysop's keyboard; anything else (a BBS may leave an
     // endless stream of NULs there) is never read.
     k.in.local_keyboard = k.line->input_fd() != port::kStdin && port::enter_raw_stdin();

@@ -5,12 +5,19 @@
 
 #include "doorkit/clock/clock.h"
 #include "doorkit/session/kit_state.h"
+#include "doorkit/session/supervision.h"
 #include "doorkit/text/letter_case.h"
 
 namespace kram::doorkit {
 namespace {
 
 constexpr int kQuietGapMs = 30;
+// What is kept of the bytes received while a probe waits: before the reply's start only a
+// tail that may hold its first bytes, from the start on no more than any reply is long. Keys
+// typed ahead by the megabyte are dropped as they come, not gathered and searched again and
+// again.
+constexpr std::size_t kStartTail = 2;  // the longest reply start ("rip") less one
+constexpr std::size_t kReplyMost = 32;
 
 std::size_t find_ansi_reply(const std::string& got) {
   return got.find("\x1b[");
@@ -26,6 +33,16 @@ bool ansi_complete(const std::string& got, std::size_t at) {
 }
 bool rip_complete(const std::string& got, std::size_t at) {
   return got.size() >= at + 14;
+}
+
+void keep_window(std::string& got, std::size_t (*find)(const std::string&)) {
+  const std::size_t at = find(got);
+  if (at == std::string::npos) {
+    if (got.size() > kStartTail) got.erase(0, got.size() - kStartTail);
+    return;
+  }
+  got.erase(0, at);
+  if (got.size() > kReplyMost) got.resize(kReplyMost);
 }
 
 // Sends the probe and waits up to kProbeWaitMs for its answer. Once the answer begins, the
@@ -49,8 +66,13 @@ bool probe(std::string_view request, std::size_t (*find)(const std::string&),
     const std::size_t before = got.size();
     const int wait = static_cast<int>(std::min<std::int64_t>(left, found ? kQuietGapMs : 20));
     receive_raw(got, wait);
+    const bool quiet = got.size() == before;
+    keep_window(got, find);
+    // A caller who does not answer must not keep a signal waiting for the whole probe: it is
+    // answered within one slice of the wait, as every other wait of the kit answers it.
+    end_if_signalled();
     if (k.in.input_ended || k.out.line_dead) supervision_pass(0);  // the caller has gone
-    if (found && got.size() == before) break;
+    if (found && quiet) break;
   }
   discard_input();
   return found;

@@ -1,6 +1,6 @@
 #include "doorkit/sysop/local_screen.h"
 
-#include "doorkit/text/cp437.h"
+#include "doorkit/text/control_bytes.h"
 #include "doorkit/text/letter_case.h"
 #include "port/console.h"
 #include "port/signals.h"
@@ -11,11 +11,12 @@ namespace {
 
 struct Screen {
   bool active = false;
-  bool utf8 = false;
+  port::ScreenCharset charset = port::ScreenCharset::Locale;
   StatusStyle style = StatusStyle::Standard;
   int rows = 25;
   int columns = 80;
   std::string last_status;
+  port::OutputLine out;  // standard output, settled when the screen opens
 };
 Screen g_screen;
 
@@ -86,7 +87,7 @@ SysopKey sysop_key(char key) {
   }
 }
 
-bool local_screen_open(StatusStyle style, bool utf8) {
+bool local_screen_open(StatusStyle style, port::ScreenCharset charset) {
   if (g_screen.active) return true;
   if (!port::stdout_is_terminal()) return false;
   int rows = 0;
@@ -96,9 +97,10 @@ bool local_screen_open(StatusStyle style, bool utf8) {
     g_screen.columns = columns;
   }
   g_screen.active = true;
-  g_screen.utf8 = utf8;
+  g_screen.charset = charset;
   g_screen.style = style;
   g_screen.last_status.clear();
+  g_screen.out = port::settle_output_line(port::kStdout);
   const std::string reset = "\x1b[r\x1b[" + std::to_string(g_screen.rows) + ";1H\x1b[0m\x1b[K\r\n";
   if (reset.size() < sizeof g_reset_bytes) {
     reset.copy(g_reset_bytes, reset.size());
@@ -106,7 +108,7 @@ bool local_screen_open(StatusStyle style, bool utf8) {
   }
   port::set_emergency_restore(port::kRestoreLocalScreen, emergency_reset);
   // The caller's output scrolls in the rows above the status line.
-  port::write_all(port::kStdout, "\x1b[2J\x1b[1;" + std::to_string(g_screen.rows - 1) + "r\x1b[H");
+  port::write_all(g_screen.out, "\x1b[2J\x1b[1;" + std::to_string(g_screen.rows - 1) + "r\x1b[H");
   return true;
 }
 
@@ -116,25 +118,25 @@ bool local_screen_active() {
 
 void local_screen_mirror(std::string_view bytes, bool cp437_text) {
   if (!g_screen.active || bytes.empty()) return;
-  if (cp437_text && g_screen.utf8) {
-    port::write_all(port::kStdout, cp437_to_utf8(bytes));
+  if (cp437_text) {
+    port::write_all(g_screen.out, mirrored_to_sysop(bytes, g_screen.charset));
   } else {
-    port::write_all(port::kStdout, bytes);
+    port::write_all(g_screen.out, bytes);
   }
 }
 
 void local_screen_status(const StatusInfo& info) {
   if (!g_screen.active) return;
   std::string bytes = status_line_bytes(g_screen.style, info, g_screen.rows, g_screen.columns);
-  if (g_screen.utf8) bytes = cp437_to_utf8(bytes);  // names and the text are CP437
+  bytes = mirrored_to_sysop(bytes, g_screen.charset);  // names and the text are CP437
   if (bytes == g_screen.last_status) return;
-  port::write_all(port::kStdout, bytes);
+  port::write_all(g_screen.out, bytes);
   g_screen.last_status = std::move(bytes);
 }
 
 void local_screen_close() {
   if (!g_screen.active) return;
-  port::write_all(port::kStdout, std::string_view(g_reset_bytes, g_reset_length));
+  port::write_all(g_screen.out, std::string_view(g_reset_bytes, g_reset_length));
   g_screen.active = false;
   g_reset_length = 0;
   port::set_emergency_restore(port::kRestoreLocalScreen, nullptr);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "port/console.h"
+
 namespace kram::doorkit {
 
 enum class StatusStyle { Standard, Blue, Plain };
@@ -32,7 +34,9 @@ enum class SysopKey { None, EndCall, GiveFive, TakeFive };
 SysopKey sysop_key(char key);
 
 // The local screen's life: open (scroll region above the status row), mirror, status, close.
-bool local_screen_open(StatusStyle style, bool utf8);
+// The caller's CP437 reaches it as charset asks (mirrored_to_sysop): never a C1 byte where
+// the sysop's terminal could take it for a control.
+bool local_screen_open(StatusStyle style, port::ScreenCharset charset);
 bool local_screen_active();
 void local_screen_mirror(std::string_view bytes, bool cp437_text);
 void local_screen_status(const StatusInfo& info);

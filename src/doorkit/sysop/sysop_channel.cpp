@@ -3,6 +3,7 @@
 #include <string>
 
 #include "doorkit/clock/clock.h"
+#include "doorkit/text/control_bytes.h"
 #include "port/files.h"
 #include "port/paths.h"
 #include "port/stream.h"
@@ -49,8 +50,10 @@ bool SysopChannel::stderr_reaches_sysop() const {
 
 void SysopChannel::to_stderr(std::string_view text) const {
   if (!stderr_reaches_sysop()) return;
+  // The same rule as the log's: a path or a name from outside cannot break the line or drive
+  // the sysop's terminal.
   std::string line = "kram: ";
-  for (char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
+  append_sysop_safe(line, text);
   line += '\n';
   port::write_all(port::kStderr, line);
 }

@@ -22,9 +22,9 @@ std::string format_log_line(std::int64_t when, int node, std::string_view caller
 
 std::string format_log_entry(int node, std::string_view caller, std::string_view event) {
   std::string entry = "node " + std::to_string(node) + " [";
-  append_control_bytes_shown(entry, caller.empty() ? std::string_view("-") : caller);
+  append_sysop_safe(entry, caller.empty() ? std::string_view("-") : caller);
   entry += "] ";
-  append_control_bytes_shown(entry, event);
+  append_sysop_safe(entry, event);
   return entry;
 }
 
@@ -47,10 +47,6 @@ port::Result<void> VisitLog::open(const std::string& path) {
   fd_ = -1;
   const port::Result<int> fd = port::open_append_only(path);
   if (!fd) return fd.failure();
-  if (port::Result<void> regular = port::check_regular(*fd); !regular) {
-    port::close_file(*fd);
-    return regular;
-  }
   fd_ = *fd;
   return {};
 }

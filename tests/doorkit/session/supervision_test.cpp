@@ -215,7 +215,7 @@ TEST(Supervision, PausesAndProbesAreNotTheCallersSilence) {
     kit.line().set_remote(true);
     kit.stay_connected();
     doorkit::kit_set_inactivity_timeout(1);
-    doorkit::kit_detect_terminal(0);  // nobody answers: both probes wait out their time
+    doorkit::kit_detect_terminal();  // nobody answers: both probes wait out their time
     EXPECT_EQ(end_code([] { doorkit::kit_tick(); }), -1);
   }
 }
