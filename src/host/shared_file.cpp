@@ -36,7 +36,8 @@ bool is_refused_access(int error) {
   return error == EACCES || error == EPERM || error == EROFS || is_held(error) || error == EINTR;
 }
 
-// The sysop learns of a wait as it begins and as it ends: a caller stalls meanwhile.
+// The sysop learns of a wait that lasts, and of its end: a caller stalls meanwhile.
+constexpr std::int64_t kWaitWorthTelling = 1;  // seconds on the whole-second clock
 void log_wait_start(const std::string& path, int error) {
   const std::string full = port::full_path(path);
   doorkit::kit_log_event(is_held(error)
@@ -257,7 +258,9 @@ port::Result<SharedFile> open_shared_file(const std::string& path, std::string_v
       // tell the sysop that another program kept it.
       return is_held(fd.error()) ? port::Failure{port::kHeldTooLong, {}} : fd.failure();
     }
-    if (!logged) {
+    // A wait of a moment (two nodes at one file) tells the sysop nothing; one that lasts is a
+    // caller stalled, and the sysop learns of it from its first full second on.
+    if (!logged && now - start >= kWaitWorthTelling) {
       log_wait_start(path, fd.error());
       logged = true;
     }

@@ -74,10 +74,12 @@ class NodeSetUp {
   void hand_over(bool door_folder_writable = true) {
     chmod(root_.c_str(), 0755);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(host())) {
-      lchown(entry.path().c_str(), kDoorUser, kDoorUser);
+      ASSERT_EQ(lchown(entry.path().c_str(), kDoorUser, kDoorUser), 0) << entry.path();
     }
-    chown(host().c_str(), kDoorUser, kDoorUser);
-    if (door_folder_writable) chown(door().c_str(), kDoorUser, kDoorUser);
+    ASSERT_EQ(chown(host().c_str(), kDoorUser, kDoorUser), 0);
+    if (door_folder_writable) {
+      ASSERT_EQ(chown(door().c_str(), kDoorUser, kDoorUser), 0);
+    }
   }
 
   RunOptions options(std::vector<std::string> arguments, const SystemLogReader* log) {
@@ -322,7 +324,7 @@ TEST_P(SetUpFaults, AReadOnlyDoorFolderIsNamedAtOnce) {
     if (log_there) {
       // The sysop made the log writable, as the README says to for such a folder.
       write_file(node.door() + "KRAM.LOG", "");
-      chown((node.door() + "KRAM.LOG").c_str(), kDoorUser, kDoorUser);
+      ASSERT_EQ(chown((node.door() + "KRAM.LOG").c_str(), kDoorUser, kDoorUser), 0);
     }
     node.hand_over(false);
     std::optional<SystemLogReader> log;

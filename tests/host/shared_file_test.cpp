@@ -152,10 +152,19 @@ TEST_F(SharedOpen, AWaitIsLoggedAsItBeginsAndAsItEnds) {
   }
   {
     LockHolder holder(path(), 60);
-    // Readings: the wait's start, the first refusal, the log line's time, the second refusal.
-    CountingClock clock({7000, 7000, 7000, 7002});
+    // Readings: the wait's start, the first refusal (a moment in: no line yet), the second (a
+    // second in: the line, and its time), the third.
+    CountingClock clock({7000, 7000, 7001, 7001, 7002});
     clock.on_read = [&](std::size_t i) {
-      if (i == 3) holder.release();  // let go two seconds into the wait
+      if (i == 4) holder.release();  // let go two seconds into the wait
+    };
+    EXPECT_TRUE(shared_open(path(), "r+b", sharing_).has_value());
+  }
+  {
+    LockHolder holder(path(), 60);
+    CountingClock clock({7000, 7000});
+    clock.on_read = [&](std::size_t i) {
+      if (i == 1) holder.release();  // let go within the second: a moment's wait, no line
     };
     EXPECT_TRUE(shared_open(path(), "r+b", sharing_).has_value());
     // Not held at all: no wait, no line.

@@ -37,7 +37,10 @@ bool enter_private_system_log(const std::string& socket) {
     if (lstat(from.c_str(), &st) != 0) continue;
     if (S_ISLNK(st.st_mode)) {
       char target[256] = {};
-      if (readlink(from.c_str(), target, sizeof target - 1) > 0) symlink(target, to.c_str());
+      if (readlink(from.c_str(), target, sizeof target - 1) > 0 &&
+          symlink(target, to.c_str()) != 0) {
+        return false;
+      }
       continue;
     }
     close(open(to.c_str(), O_CREAT | O_WRONLY, 0666));
@@ -47,7 +50,7 @@ bool enter_private_system_log(const std::string& socket) {
   if (mount((real + "/pts").c_str(), "/dev/pts", nullptr, MS_BIND | MS_REC, nullptr) != 0) {
     return false;
   }
-  symlink("/proc/self/fd", "/dev/fd");
+  if (symlink("/proc/self/fd", "/dev/fd") != 0) return false;
   close(open("/dev/log", O_CREAT | O_WRONLY, 0666));
   return mount(socket.c_str(), "/dev/log", nullptr, MS_BIND, nullptr) == 0;
 }
