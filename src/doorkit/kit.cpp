@@ -11,6 +11,7 @@
 #include "doorkit/session/terminal_probe.h"
 #include "doorkit/terminal/kit_format.h"
 #include "port/signals.h"
+#include "port/system_log.h"
 
 namespace kram::doorkit {
 
@@ -72,10 +73,14 @@ bool kit_started() {
   return kit_state().started;
 }
 
-void kit_open_log(std::string_view path) {
-  kit_sysop().open_log(std::string(path));
+void kit_log_to(std::string_view path) {
+  kit_sysop().log_to(std::string(path));
 }
-void kit_set_log_node(int node) {
+void kit_use_system_log() {
+  kit_sysop().use_system_log(port::system_log);
+}
+void kit_set_node(int node) {
+  kit_settings().node = node;
   kit_sysop().set_node(node);
 }
 void kit_log_event(std::string_view text) {

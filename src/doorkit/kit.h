@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "doorkit/kit_values.h"
 #include "port/printf_check.h"
@@ -52,16 +54,44 @@ const std::string& kit_program_name();
 const std::string& kit_caller_name();
 
 // What the sysop is told apart from the caller: errors and warnings on standard error (when
-// it is not the caller's line) and in the visit log, events (start, trades, end) in the log
-// alone. A warning is given once per visit for each file it is about. All of these work
-// before kit_start as well: the kit's start and end add their own lines.
-void kit_open_log(std::string_view path);  // empty: no log
-void kit_set_log_node(int node);
+// it is not the caller's line) and in the log, events (start, trades, waits, end) in the log
+// alone; errors, and whatever the log cannot take, in the system log as well once
+// kit_use_system_log has been called. A warning is given once per visit for each file it is
+// about. All of these work before kit_start as well: the kit's start and end add their own
+// lines, and LogFile in the door configuration moves the log as the kit reads it.
+void kit_log_to(std::string_view path);  // empty: no log
+void kit_use_system_log();
+// The node of the command line: the log's lines name it, and a drop file that names another
+// is warned of.
+void kit_set_node(int node);
 void kit_log_event(std::string_view text);
 // The end line of a visit that ends before the kit does; empty reason: the exit code's own.
 void kit_log_end(int code, std::string_view reason = {});
 void kit_sysop_error(std::string_view text);
 void kit_sysop_warning(std::string_view about, std::string_view text);
+
+// One line of a set-up check (kram --check): what was looked at, and either that it is fine
+// (with what the door takes from it) or what is wrong and how to mend it.
+struct CheckLine {
+  std::string subject;  // a file and its full path, or a line, keyword or value of it
+  bool ok = true;
+  std::string text;  // ok: what the door takes from it (may be empty); else the fault and fix
+};
+
+// The kit's part of a set-up check: the door configuration at door_config_path and the drop
+// file it leads to, read as kit_start reads them on that node, with nothing started, no line
+// opened and no file changed.
+struct KitStartCheck {
+  std::vector<CheckLine> lines;
+  bool door_config_read = false;
+  std::optional<std::string> log_file;  // LogFile, when the door configuration names one
+  std::string caller_name;              // the drop file's; empty when none was read
+};
+KitStartCheck kit_check_start(std::string_view door_config_path, int node);
+// The keyword lines of a door configuration's bytes (the file called name, of that node),
+// each judged as kit_start takes it.
+std::vector<CheckLine> kit_check_door_config(std::string_view bytes, std::string_view name,
+                                             int node);
 
 // The operations.
 void kit_start();

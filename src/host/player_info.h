@@ -38,6 +38,12 @@ enum InfoLine : int {
 };
 
 inline constexpr int kGraphicsModeRip = 2;
+// Line 26: the heat state.
+inline constexpr std::int16_t kHeatInHeat = 1;
+inline constexpr std::int16_t kHeatSafeDay = 2;
+// Line 38 above this (in single precision) is a host game of version 2.02 or later, whose
+// features (the hot-dog jump, line 39) the shop offers.
+inline constexpr float kHostVersionBefore202 = 2.01f;
 
 // The value of line n of a file's content (trailing CR, LF and blanks removed, at most 39
 // characters); a line number past the end gives the last line's value. Nothing for a file

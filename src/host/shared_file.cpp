@@ -25,10 +25,29 @@ port::StreamMode parse_mode(std::string_view mode) {
   return m;
 }
 
-// The errors that stand for "someone else has it" or "not allowed now": worth waiting for.
+// Another program holds the file: the wait is for it to let go.
+bool is_held(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// The errors that stand for "someone else has it" or "not allowed now": worth waiting for. A
+// file its folder refuses to make is neither (kFolderNotWritable): nobody's hold will end.
 bool is_refused_access(int error) {
-  return error == EACCES || error == EPERM || error == EROFS || error == EAGAIN ||
-         error == EWOULDBLOCK || error == EINTR;
+  return error == EACCES || error == EPERM || error == EROFS || is_held(error) || error == EINTR;
+}
+
+// The sysop learns of a wait that lasts, and of its end: a caller stalls meanwhile.
+constexpr std::int64_t kWaitWorthTelling = 1;  // seconds on the whole-second clock
+void log_wait_start(const std::string& path, int error) {
+  const std::string full = port::full_path(path);
+  doorkit::kit_log_event(is_held(error)
+                             ? "waiting for " + full + ", held by another program"
+                             : "waiting for " + full + ", refused: " + port::reason_of(error));
+}
+
+void log_wait_end(const std::string& path, std::int64_t seconds, bool opened) {
+  doorkit::kit_log_event((opened ? "done waiting for " : "gave up waiting for ") +
+                         port::full_path(path) + " after " + std::to_string(seconds) + " s");
 }
 
 // Signals already end the program here as they will once the kit runs.
@@ -217,15 +236,34 @@ port::Result<SharedFile> open_shared_file(const std::string& path, std::string_v
     return as_stream(*fd);
   }
   std::int64_t start = doorkit::clock_seconds();
+  std::int64_t now = start;
   std::optional<doorkit::KitOwnWait> waiting;  // from the first refusal on
+  bool logged = false;
   port::SharedOpener opener(path, m, operation);
   for (;;) {
     port::Result<int> fd = opener.attempt();
-    if (fd) return as_stream(*fd);
-    if (!is_refused_access(fd.error())) return fd.failure();
-    const std::int64_t now = doorkit::clock_seconds();
+    if (fd) {
+      if (logged) log_wait_end(path, now - start, true);
+      return as_stream(*fd);
+    }
+    if (!is_refused_access(fd.error())) {
+      if (logged) log_wait_end(path, now - start, false);
+      return fd.failure();
+    }
+    now = doorkit::clock_seconds();
     if (now < start) start = now;  // a clock set back must not stretch the wait without end
-    if (now - start >= kWaitLimitSeconds) return fd.failure();
+    if (now - start >= kWaitLimitSeconds) {
+      if (logged) log_wait_end(path, now - start, false);
+      // The system's words for a held file ("Resource temporarily unavailable") would not
+      // tell the sysop that another program kept it.
+      return is_held(fd.error()) ? port::Failure{port::kHeldTooLong, {}} : fd.failure();
+    }
+    // A wait of a moment (two nodes at one file) tells the sysop nothing; one that lasts is a
+    // caller stalled, and the sysop learns of it from its first full second on.
+    if (!logged && now - start >= kWaitWorthTelling) {
+      log_wait_start(path, fd.error());
+      logged = true;
+    }
     if (!waiting && doorkit::kit_started()) waiting.emplace();
     // Before the kit starts its settings are not all made yet; a tick would start it.
     if (doorkit::kit_started()) {
@@ -237,8 +275,9 @@ port::Result<SharedFile> open_shared_file(const std::string& path, std::string_v
 }
 
 std::string failed_open_problem(std::string_view what, const std::string& path,
-                                const port::Failure& failure) {
-  return port::file_problem(what, port::full_path(path), port::reason_of(failure.error));
+                                const port::Failure& failure, std::string_view folder_name) {
+  const std::string full = port::full_path(path);
+  return port::file_problem(what, full, port::reason_of(failure.error, full, folder_name));
 }
 
 port::Result<SharedFile> shared_open(const std::string& path, std::string_view mode,
@@ -258,6 +297,22 @@ port::Result<SharedFile> shared_open_truncate(const std::string& path, std::stri
 
 void shared_close(SharedFile&& file) {
   file.close_now();
+}
+
+std::string read_to_end(SharedFile& file) {
+  std::string bytes;
+  char chunk[4096];
+  for (std::size_t got; (got = file.read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+  return bytes;
+}
+
+port::Result<std::string> read_whole_file(const std::string& path, std::string_view mode,
+                                          Sharing sharing) {
+  port::Result<SharedFile> file = shared_open(path, mode, sharing);
+  if (!file) return file.failure();
+  std::string content = read_to_end(*file);
+  shared_close(std::move(*file));
+  return content;
 }
 
 }  // namespace kram

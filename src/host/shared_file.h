@@ -6,21 +6,23 @@
 //   only for a writer; every other open is read-write and held exclusively. On the locked path
 //   the operation alone decides creating, emptying and appending; the mode string only says
 //   whether the stream reads, writes, and translates.
-// - The wait: an open that finds the file held, or is refused access, retries until 20
-//   seconds have passed on the whole-second clock, with kit_tick between attempts (up to
-//   doorkit::kTickWaitMs each; a 10 ms pause before the kit has started, ending the program
-//   as the kit would for a signal that came in); the time counts as the door's own wait, not
-//   as the caller's silence. A retry asks only for the hold again, on the descriptor the
-//   first attempt opened (port::SharedOpener). Any other failure gives none at once.
+// - The wait: an open that finds the file held, or is refused access to a file that is there,
+//   retries until 20 seconds have passed on the whole-second clock, with kit_tick between
+//   attempts (up to doorkit::kTickWaitMs each; a 10 ms pause before the kit has started,
+//   ending the program as the kit would for a signal that came in); the time counts as the
+//   door's own wait, not as the caller's silence, and its start and end are lines of the log.
+//   A retry asks only for the hold again, on the descriptor the first attempt opened
+//   (port::SharedOpener). Any other failure gives none at once.
 // - The plain path: the file is opened by the mode string, once, taking no hold; a file that
 //   another program holds against it is refused at once.
 // - Only regular files are used: a FIFO or a device never blocks an open and is refused, and
 //   a file the open may write is never reached through a symbolic link as its last component.
 //   Such a file counts as one that cannot be opened.
-// - A failed open returns its reason (port/result.h): the system's error, EAGAIN for a file
-//   held beyond the wait (or held against a plain open), EINVAL for a mode string that means
-//   nothing, EISDIR for a folder, and the port layer's numbers for a file that is not a
-//   regular one or is a symbolic link refused.
+// - A failed open returns its reason (port/result.h): the system's error, kHeldTooLong for a
+//   file held beyond the wait, EAGAIN for one held against a plain open, EINVAL for a mode
+//   string that means nothing, EISDIR for a folder, and the port layer's numbers for a file
+//   that is not a regular one, a symbolic link refused, or a file the folder refuses to make
+//   (kFolderNotWritable, never waited for).
 // - Streams translate line ends as MS-DOS text streams do unless the mode string holds "b":
 //   reading drops the CR of each CR LF and stops at Ctrl-Z, writing turns LF into CR LF.
 #pragma once
@@ -100,8 +102,18 @@ port::Result<SharedFile> shared_open_truncate(const std::string& path, std::stri
                                               Sharing sharing);
 void shared_close(SharedFile&& file);
 
-// The sysop's line for a failed open of path: "cannot <what> <full path>: <reason>".
+// The rest of the file from where it stands, as the stream delivers it.
+std::string read_to_end(SharedFile& file);
+// The whole file as a stream opened with mode delivers it, opened and closed by the shared
+// open (so on the locked path under the door's hold).
+port::Result<std::string> read_whole_file(const std::string& path, std::string_view mode,
+                                          Sharing sharing);
+
+// The sysop's line for a failed open of path: "cannot <what> <full path>: <reason>"; a folder
+// that refuses a new file is called by folder_name ("the host folder /bbs/kennelia/ is not
+// writable by bbs").
 std::string failed_open_problem(std::string_view what, const std::string& path,
-                                const port::Failure& failure);
+                                const port::Failure& failure,
+                                std::string_view folder_name = "host folder");
 
 }  // namespace kram

@@ -57,10 +57,14 @@ std::optional<std::string> TradeReporter::report_line(int line) const {
   }
 }
 
+std::string news_flash_heading(std::string_view program_title) {
+  return shop_name(program_title) + "`%: NEWS FLASH!";
+}
+
 std::string TradeReporter::take_heading() {
-  if (heading_given_) return "``";
+  if (heading_given_) return std::string(kLaterNoteHeading);
   heading_given_ = true;
-  return shop_name(program_title_) + "`%: NEWS FLASH!";
+  return news_flash_heading(program_title_);
 }
 
 TradeRecord TradeReporter::record(const Trade& trade) {

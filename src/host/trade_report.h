@@ -14,6 +14,11 @@
 
 namespace kram {
 
+// The heading of a visit's first note: the shop's name and the news flash. The visit's later
+// notes carry kLaterNoteHeading, so a record headed by the news flash begins a visit.
+std::string news_flash_heading(std::string_view program_title);
+inline constexpr std::string_view kLaterNoteHeading = "``";
+
 // One completed trade of one item.
 struct Trade {
   ItemKind kind;

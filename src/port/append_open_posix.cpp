@@ -50,7 +50,7 @@ Result<int> open_append_only(const std::string& path) {
     // ELOOP without a link at the look: one put there since.
     const int error = errno == ENXIO               ? kNotRegularFile
                       : errno == ELOOP && !is_link ? kSymbolicLink
-                                                   : errno;
+                                                   : creation_refusal(errno, path);
     return Failure{error, {}};
   }
   if (Result<void> usable = check_regular(fd, FileUse::Write); !usable) {

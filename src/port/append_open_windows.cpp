@@ -29,7 +29,7 @@ Result<int> open_append_only(const std::string& path) {
   if (h == INVALID_HANDLE_VALUE) {
     // A log another program shares nothing of is refused, not waited for.
     const int error = errno_of(GetLastError());
-    return Failure{error == EAGAIN ? EACCES : error, {}};
+    return Failure{error == EAGAIN ? EACCES : creation_refusal(error, path), {}};
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_APPEND);
   if (fd < 0) {

@@ -40,7 +40,8 @@ bool terminal_size(int& rows, int& columns);
 bool wait_line_or_keyboard(int line_fd, int wait_ms);
 // Standard input and output carry the bytes as they stand, with no line-end translation, so
 // every build sends the same bytes; a console window is set to show text in the given
-// character set, with terminal sequences on. Called first thing in main.
+// character set, with terminal sequences on. On POSIX a standard stream the program was
+// started without is /dev/null from here on. Called first thing in main.
 enum class ConsoleText { Cp437, Utf8 };
 void prepare_standard_streams(ConsoleText text = ConsoleText::Cp437);
 

@@ -1,5 +1,6 @@
 #include "port/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -73,6 +74,18 @@ bool wait_line_or_keyboard(int line_fd, int wait_ms) {
   return ::poll(fds, 3, wait_ms < 0 ? 0 : wait_ms) >= 0 || errno == EINTR;
 }
 
-void prepare_standard_streams(ConsoleText) {}
+void prepare_standard_streams(ConsoleText) {
+  // A program started with one of them closed would hand its number to the next file it
+  // opens, which would then be taken for the caller's line or the sysop's console: /dev/null
+  // stands in for it (an input at its end, an output that takes everything).
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
 
 }  // namespace kram::port

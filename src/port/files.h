@@ -37,6 +37,11 @@ Result<void> check_regular(int fd, FileUse use = FileUse::Read);
 // Whether nothing at all is at path: not a file refused or held, but none there.
 bool path_missing(const std::string& path);
 
+// The reason an open that creates was refused: a refusal of access (EACCES, EPERM, EROFS)
+// where no file stands to refuse it is the folder's, kFolderNotWritable, which no wait will
+// mend; any other error comes back as it is.
+int creation_refusal(int error, const std::string& path);
+
 // The file opened to be read, without waiting on a FIFO that may stand in its place; not yet
 // checked by check_regular.
 Result<int> open_to_read(const std::string& path);
@@ -47,7 +52,8 @@ Result<int> open_to_read(const std::string& path);
 Result<std::string> read_small_file(const std::string& path, std::size_t limit);
 
 // Whether the two descriptors reach one file, pipe or terminal; false when either is closed.
-// Windows tells this for disk files alone: two pipes or two consoles count as one.
+// On Windows two consoles count as one (a program has one), and so do two pipes on a system
+// too old to tell them apart.
 bool same_file(int a, int b);
 
 }  // namespace kram::port

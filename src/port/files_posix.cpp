@@ -68,6 +68,13 @@ bool path_missing(const std::string& path) {
   return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+int creation_refusal(int error, const std::string& path) {
+  if (error != EACCES && error != EPERM && error != EROFS) return error;
+  struct stat st {};
+  // Nothing to look at (or a folder on the way that may not be searched): no file refused it.
+  return ::lstat(path.c_str(), &st) != 0 ? kFolderNotWritable : error;
+}
+
 Result<int> open_to_read(const std::string& path) {
   // Non-blocking, so a FIFO in the file's place cannot hold the open; a regular file ignores it.
   int fd;

@@ -69,6 +69,12 @@ bool path_missing(const std::string& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+int creation_refusal(int error, const std::string& path) {
+  if (error != EACCES && error != EPERM && error != EROFS) return error;
+  // Access denied with no file there: the folder refused the new file, not a read-only one.
+  return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? kFolderNotWritable : error;
+}
+
 Result<int> open_to_read(const std::string& path) {
   const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd >= 0) return fd;
@@ -77,6 +83,30 @@ Result<int> open_to_read(const std::string& path) {
   return Failure{(error == EACCES || error == ENOENT) && is_folder(path) ? EISDIR : error, {}};
 }
 
+namespace {
+
+// Whether two handles reach one object of the system, where the system can tell (Windows 10
+// and later; looked up at run time, so the program still starts on a system without it).
+enum class SameObject { Yes, No, Unknown };
+SameObject same_object(HANDLE a, HANDLE b) {
+  using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
+  static const Compare compare = [] {
+    const HMODULE base = GetModuleHandleA("kernelbase.dll");
+    return base ? reinterpret_cast<Compare>(
+                      reinterpret_cast<void*>(GetProcAddress(base, "CompareObjectHandles")))
+                : nullptr;
+  }();
+  if (!compare) return SameObject::Unknown;
+  return compare(a, b) ? SameObject::Yes : SameObject::No;
+}
+
+bool is_console(HANDLE h) {
+  DWORD mode = 0;
+  return GetConsoleMode(h, &mode) != 0;
+}
+
+}  // namespace
+
 bool same_file(int a, int b) {
   const HANDLE ha = handle_of(a);
   const HANDLE hb = handle_of(b);
@@ -84,12 +114,21 @@ bool same_file(int a, int b) {
   if (ha == hb) return true;
   const DWORD type = GetFileType(ha);
   if (type != GetFileType(hb)) return false;
-  if (type != FILE_TYPE_DISK) return true;  // two pipes or two consoles: taken as one
-  BY_HANDLE_FILE_INFORMATION ia;
-  BY_HANDLE_FILE_INFORMATION ib;
-  return GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib) &&
-         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+  // A program has one console at most: two console handles are the one window.
+  if (type == FILE_TYPE_CHAR && is_console(ha) && is_console(hb)) return true;
+  const SameObject object = same_object(ha, hb);
+  if (object == SameObject::Yes) return true;
+  if (type == FILE_TYPE_DISK) {
+    // Two opens of one file are two objects: the file's own number tells.
+    BY_HANDLE_FILE_INFORMATION ia;
+    BY_HANDLE_FILE_INFORMATION ib;
+    return GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+  }
+  // Two pipes (or devices) the system cannot tell apart are taken as one: a message must not
+  // reach the caller's line on a guess.
+  return object == SameObject::Unknown;
 }
 
 }  // namespace kram::port

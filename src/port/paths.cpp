@@ -9,4 +9,10 @@ std::string full_path(std::string_view path) {
   return working_folder() + std::string(path);
 }
 
+std::string folder_of(std::string_view path) {
+  std::size_t end = path.size();
+  while (end > 0 && !is_path_separator(path[end - 1])) --end;
+  return std::string(path.substr(0, end));
+}
+
 }  // namespace kram::port

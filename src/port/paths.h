@@ -20,5 +20,7 @@ std::string executable_path();
 std::string working_folder();
 // A path as the sysop finds it from anywhere: a relative one gets the working folder in front.
 std::string full_path(std::string_view path);
+// The folder part of a path, through its last separator; empty when it has none.
+std::string folder_of(std::string_view path);
 
 }  // namespace kram::port

@@ -1,6 +1,10 @@
 #include "port/result.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include "port/paths.h"
+#include "port/user.h"
 
 namespace kram::port {
 
@@ -20,9 +24,24 @@ std::string reason_of(int error) {
       return "Is a symbolic link another user owns";
     case kLinkToForeignFile:
       return "Is a symbolic link to a file another user owns";
+    case kFolderNotWritable:
+      return "its folder is not writable by this user";
     default:
       return std::strerror(error);
   }
+}
+
+std::string reason_of(int error, std::string_view full_path, std::string_view folder_name) {
+  if (error == kFolderNotWritable) {
+    return "the " + std::string(folder_name) + " " + folder_of(full_path) + " is not writable by " +
+           user_name();
+  }
+  if (error == ENOLCK) {
+    // The door holds every file under a record lock on nodes 1 and up.
+    return reason_of(error) + ": the file system of " + folder_of(full_path) +
+           " takes no POSIX record locks (a network mount without lock support?)";
+  }
+  return reason_of(error);
 }
 
 std::string file_problem(std::string_view what, std::string_view path, std::string_view reason) {
@@ -30,7 +49,7 @@ std::string file_problem(std::string_view what, std::string_view path, std::stri
 }
 
 Failure worded(int error, std::string_view what, std::string_view full_path) {
-  return {error, file_problem(what, full_path, reason_of(error))};
+  return {error, file_problem(what, full_path, reason_of(error, full_path))};
 }
 
 }  // namespace kram::port

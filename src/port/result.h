@@ -17,6 +17,9 @@ inline constexpr int kHeldTooLong = -1003;        // held by another program bey
 inline constexpr int kOtherHardLinks = -1004;     // a file the door writes that other names share
 inline constexpr int kForeignLink = -1005;        // the log reached through another user's link
 inline constexpr int kLinkToForeignFile = -1006;  // the log's link leads to another user's file
+// A file that is not there and may not be made: its folder refuses this user. Never waited
+// for, as no other program's hold will end it.
+inline constexpr int kFolderNotWritable = -1007;
 
 struct Failure {
   int error = 0;        // errno's number on every system, or one of the numbers above
@@ -25,6 +28,11 @@ struct Failure {
 
 // The system's words for an error ("No such file or directory"), or ours for our numbers.
 std::string reason_of(int error);
+// The system's words for an error met on the file at full_path, or ours: a folder that refuses
+// a new file is named with the user it refuses ("the folder /bbs/doors/kram/ is not writable
+// by bbs"), called by the name the caller gives it ("door folder").
+std::string reason_of(int error, std::string_view full_path,
+                      std::string_view folder_name = "folder");
 // "cannot <what> <path>: <reason>", the line a sysop reads.
 std::string file_problem(std::string_view what, std::string_view path, std::string_view reason);
 // A failure worded for the sysop: what was tried on which file (named in full), and why.

@@ -36,7 +36,7 @@ Result<int> open_file(const std::string& path, int flags, bool writes) {
     const int error = errno == ENXIO             ? kNotRegularFile
                       : errno == ELOOP && writes ? kSymbolicLink
                                                  : errno;
-    return Failure{error, {}};
+    return Failure{(flags & O_CREAT) ? creation_refusal(error, path) : error, {}};
   }
   // Looked at on the open file, before anything is written or emptied: a link made since
   // cannot slip through.
@@ -58,17 +58,23 @@ struct flock whole_file_lock(short type) {
   return whole;
 }
 
+// A refused lock's errno: another holder is EAGAIN, whichever of the two numbers POSIX allows
+// the system gave, so that EACCES keeps the one meaning of a refused open.
+int lock_refusal(int error) {
+  return error == EACCES ? EAGAIN : error;
+}
+
 // 0, or the errno of a refused lock.
 int lock_whole_file(int fd, short type) {
   struct flock whole = whole_file_lock(type);
 #ifdef F_OFD_SETLK
   // Held by the open file itself, so two opens in one process exclude each other as well.
   if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
-  if (errno != EINVAL) return errno;
+  if (errno != EINVAL) return lock_refusal(errno);
   whole.l_pid = 0;  // a kernel without open-file locks: fall back to process locks
 #endif
   if (::fcntl(fd, F_SETLK, &whole) == 0) return 0;
-  return errno;
+  return lock_refusal(errno);
 }
 
 // Whether another program holds a lock that the shared path's lock of this type would meet.

@@ -33,7 +33,10 @@ Result<int> open_handle(const std::string& path, DWORD access, DWORD share, DWOR
   }
   const HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return Failure{errno_of(GetLastError()), {}};
+  if (h == INVALID_HANDLE_VALUE) {
+    const int error = errno_of(GetLastError());
+    return Failure{disposition == OPEN_EXISTING ? error : creation_refusal(error, path), {}};
+  }
   int flags = append ? _O_APPEND : 0;
   if (!(access & GENERIC_WRITE)) flags |= _O_RDONLY;
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);

@@ -31,18 +31,21 @@ ssize_t write_some(int fd, std::string_view bytes, bool socket, bool blocking) {
   return ::write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
 }
 
-// Waits one slice for room on the line; false once the line has gone or has not drained for
-// the whole drain limit. A signal ends the wait early, for the caller to look at the flags.
+// Waits until the line has room, a slice at a time: a line that blocks must not be written
+// before then, or the write would wait there past the drain limit. False once the line has
+// gone, a signal that ends the program has come in, or the line has not drained for the whole
+// drain limit.
 bool wait_for_room(int fd, int& stalled_ms) {
-  pollfd p[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
-  const int r = ::poll(p, 2, kWaitSliceMs);
-  if (r < 0) return errno == EINTR;
-  if (r == 0) {
-    stalled_ms += kWaitSliceMs;
-    return stalled_ms < drain_limit_ms();
+  for (;;) {
+    // The wake-up descriptor beside the line: a signal that came in just before the poll ends
+    // it too.
+    pollfd p[2] = {{fd, POLLOUT, 0}, {signal_wake_fd(), POLLIN, 0}};
+    const int r = ::poll(p, 2, kWaitSliceMs);
+    if (r > 0 && p[0].revents) return !(p[0].revents & (POLLERR | POLLHUP | POLLNVAL));
+    if (r < 0 && errno != EINTR) return false;
+    if (r == 0) stalled_ms += kWaitSliceMs;
+    if (pending_signal_end() != SignalEnd::None || stalled_ms >= drain_limit_ms()) return false;
   }
-  if (p[0].revents == 0) return true;  // the signal's wake-up: the caller looks at the flags
-  return !(p[0].revents & (POLLERR | POLLHUP | POLLNVAL));
 }
 }  // namespace
 

@@ -103,7 +103,7 @@ void show_item_row(const HostFiles& files, std::string_view key, ItemKind kind, 
 }
 
 bool host_version_above_201(const HostFiles& files) {
-  return info_real(files, kInfoHostVersion) > 2.01f;
+  return info_real(files, kInfoHostVersion) > kHostVersionBefore202;
 }
 
 std::int16_t jump_flag(const HostFiles& files) {

@@ -11,10 +11,6 @@ namespace kram {
 
 namespace {
 
-// Heat state, line 26 of the player information file.
-constexpr std::int16_t kHeatInHeat = 1;
-constexpr std::int16_t kHeatSafeDay = 2;
-
 // The sysop's record of a trade, beside the host's note of it, and what kept the note from
 // the host when one did.
 void log_trade(const Trade& trade, const NoteOutcome& note) {

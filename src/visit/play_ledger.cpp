@@ -22,13 +22,6 @@ bool write_record_at(SharedFile& file, std::int64_t offset, const LedgerRecord& 
   return file.seek(offset, SEEK_SET) && file.write(as_bytes(bytes)) == bytes.size();
 }
 
-std::string read_all(SharedFile& file) {
-  std::string bytes;
-  char chunk[4096];
-  for (std::size_t got; (got = file.read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
-  return bytes;
-}
-
 // The ledger held for the whole check. A missing ledger is first created by an open that
 // never empties the file: nodes that all found it missing must not let a later creation wipe
 // the record an earlier one has already written. Who comes first is then settled under the
@@ -37,8 +30,11 @@ std::string read_all(SharedFile& file) {
 // file another node creates meanwhile must be held, not restarted.
 port::Result<SharedFile> hold_ledger(const std::string& path, Sharing sharing) {
   if (port::path_missing(path)) {
-    if (port::Result<SharedFile> created = shared_open_append(path, "ab", sharing)) {
+    port::Result<SharedFile> created = shared_open_append(path, "ab", sharing);
+    if (created) {
       shared_close(std::move(*created));
+    } else if (created.error() == port::kFolderNotWritable) {
+      return created.failure();  // no other try will make it
     }
   }
   return shared_open(path, "r+b", sharing);
@@ -65,11 +61,13 @@ void apply_update(SharedFile& file, const LedgerUpdate& update, const LedgerReco
 
 }  // namespace
 
-void restart_ledger(const std::string& ledger_path, Sharing sharing, const LedgerRecord& current) {
+port::Result<void> restart_ledger(const std::string& ledger_path, Sharing sharing,
+                                  const LedgerRecord& current) {
   port::Result<SharedFile> file = shared_open_truncate(ledger_path, "wb", sharing);
-  if (!file) return;
+  if (!file) return file.failure();
   write_record_at(*file, 0, current);
   shared_close(std::move(*file));
+  return {};
 }
 
 LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
@@ -80,16 +78,22 @@ LedgerVerdict check_play_ledger(const std::string& ledger_path, Sharing sharing,
     // A ledger held by another node beyond the wait is left alone: emptying it once that
     // node lets go would hand every player of the day their visits back. The visit goes on
     // uncounted. Only a ledger that is not there is made afresh.
-    if (port::path_missing(ledger_path)) {
-      restart_ledger(ledger_path, sharing, current);
-    } else {
-      doorkit::kit_sysop_warning(
-          ledger_path, failed_open_problem("hold the play ledger", ledger_path, file.failure()) +
-                           "; the visit is not counted");
+    port::Failure failure = file.failure();
+    std::string_view tried = "hold the play ledger";
+    if (failure.error == port::kFolderNotWritable) {
+      tried = "create the play ledger";
+    } else if (port::path_missing(ledger_path)) {
+      const port::Result<void> restarted = restart_ledger(ledger_path, sharing, current);
+      if (restarted) return LedgerVerdict::Allowed;
+      failure = restarted.failure();
+      tried = "create the play ledger";
     }
+    doorkit::kit_sysop_warning(ledger_path,
+                               failed_open_problem(tried, ledger_path, failure, "door folder") +
+                                   "; the visit is not counted");
     return LedgerVerdict::Allowed;
   }
-  const LedgerUpdate update = plan_ledger_visit(read_all(*file), current, plays_per_day);
+  const LedgerUpdate update = plan_ledger_visit(read_to_end(*file), current, plays_per_day);
   apply_update(*file, update, current);
   shared_close(std::move(*file));
   return update.allowed ? LedgerVerdict::Allowed : LedgerVerdict::UsedUp;

@@ -11,14 +11,17 @@
 #include "host/player_info.h"
 #include "host/trade_report.h"
 #include "port/console.h"
+#include "port/folders.h"
 #include "port/paths.h"
 #include "shop/catalogue.h"
 #include "shop/messages.h"
 #include "shop/shop.h"
 #include "term/text_util.h"
 #include "visit/command_line.h"
+#include "visit/door_files.h"
 #include "visit/play_ledger.h"
 #include "visit/program_title.h"
+#include "visit/set_up_check.h"
 #include "visit/store_config.h"
 #include "visit/title_screens.h"
 
@@ -45,15 +48,14 @@ int end_before_kit(int code, std::string_view reason = {}) {
   return code;
 }
 
-// The host's files are named by putting their names right behind line 1 of KRAM.CFG, so a
-// line 1 without its final '/' sends every path astray; the files' own errors would only show
-// the odd names.
-void warn_unjoined_host_dir(const std::string& host_dir) {
-  if (host_dir.empty() || port::is_path_separator(host_dir.back())) return;
-  doorkit::kit_sysop_warning(
-      "KRAM.CFG line 1", "line 1 of KRAM.CFG (" + host_dir +
-                             ") does not end with '/': the host's files are looked " + "for as " +
-                             host_dir + "INFO.<node> and the like");
+// Before any configuration is read the log is KRAM.LOG in the door folder, so a visit that
+// ends at its first file still leaves its reason where the sysop looks. In local mode
+// KRAM_LOG names another place (empty: none).
+std::string first_log_path(const VisitSetup& setup) {
+  if (setup.files.node == 0) {
+    if (const char* log = std::getenv("KRAM_LOG")) return log;
+  }
+  return default_log_path(setup.program_dir);
 }
 
 // The console phase: the command line, KRAM.CFG and the name line. Either the visit's setup
@@ -66,6 +68,13 @@ struct ConsoleOutcome {
 ConsoleOutcome console_phase(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine command = parse_command_line(arguments);
+  if (!command.unknown_option.empty()) {
+    // No file is touched: the sysop hears of it on standard error and in the system log.
+    doorkit::kit_sysop_error("unknown option " + command.unknown_option +
+                             ": the door is started as kram /N:<node> (kram --help tells more)");
+    show_usage();
+    return {std::nullopt, 0};
+  }
   if (command.show_help || command.show_version) {
     if (command.show_help) show_help();
     if (command.show_version) show_version();
@@ -75,19 +84,21 @@ ConsoleOutcome console_phase(int argc, char** argv) {
     show_usage();
     return {std::nullopt, 0};
   }
+  const std::string argv0 = argc > 0 ? argv[0] : "";
+  if (command.check) return {std::nullopt, run_set_up_check(command, argv0)};
   VisitSetup setup;
-  setup.program_dir = find_program_dir(argc > 0 ? argv[0] : "");
+  setup.program_dir = find_program_dir(argv0);
   setup.files.node = command.node_number;
   // The wait for a held KRAM.CFG comes before the kit: a hang-up or a sysop's kill then must
   // end the visit with the same codes as later, not by the system's default action.
   doorkit::kit_watch_signals();
-  doorkit::kit_set_log_node(setup.files.node);
-  // In node mode the log is named in KNL<node>.CFG, which the kit reads as it starts.
-  if (setup.files.node == 0) {
-    const char* log = std::getenv("KRAM_LOG");
-    doorkit::kit_open_log(log ? log : "");
+  doorkit::kit_set_node(setup.files.node);
+  doorkit::kit_log_to(first_log_path(setup));
+  for (const CommandLineWarning& warning : command.warnings) {
+    doorkit::kit_sysop_warning("command line " + warning.argument, warning.text);
   }
 
+  const std::string config_path = store_config_path(setup.program_dir);
   port::Result<StoreConfig> config = read_store_config(setup.program_dir, setup.files.sharing());
   if (!config) {
     doorkit::kit_sysop_error(config.failure().problem);
@@ -96,11 +107,20 @@ ConsoleOutcome console_phase(int argc, char** argv) {
   }
   setup.config = *config;
   setup.files.dir = config->host_dir;
-  warn_unjoined_host_dir(setup.files.dir);
+  for (const StoreConfigProblem& problem : host_dir_problems(setup.files.dir, config_path)) {
+    doorkit::kit_sysop_warning(problem.about, problem.text);
+  }
 
-  setup.ledger_path = setup.program_dir + "KRAM.DAT";
+  setup.ledger_path = ledger_path(setup.program_dir);
 
-  setup.name_line = info_text(setup.files, kInfoCallerName).substr(0, doorkit::kCallerNameLength);
+  const std::optional<std::string> name_line = info_line(setup.files, kInfoCallerName);
+  // The player information file is the first host file read: when it cannot be, a host
+  // folder that is not there is the likelier cause, and the sysop is told so.
+  if (!name_line && !port::is_folder(setup.files.dir)) {
+    doorkit::kit_sysop_warning(config_path + " host folder",
+                               missing_host_dir_problem(setup.files.dir, config_path));
+  }
+  setup.name_line = name_line.value_or("0").substr(0, doorkit::kCallerNameLength);
   if (setup.name_line == "1") {
     console_error();
     // The host's way of keeping a player out: not the installation's fault, so no warning.
@@ -172,6 +192,7 @@ void start_kit_phase(const VisitSetup& setup) {
 
 int run_visit(int argc, char** argv) {
   port::prepare_standard_streams();
+  doorkit::kit_use_system_log();
   const ConsoleOutcome console = console_phase(argc, argv);
   if (!console.setup) return console.exit_code;
   start_kit_phase(*console.setup);

@@ -21,6 +21,7 @@
 #include "support/loopback_windows.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 #include "support/visit_script.h"
 
 namespace kram::test {
@@ -39,18 +40,20 @@ class TelnetCall {
               static_cast<int>(bytes.size()));
   }
   bool expect(std::string_view text, std::chrono::milliseconds timeout = 20s) {
-    return expect_text(got_, matched_, text, timeout, [this](int left_ms) {
-      fd_set readable;
-      FD_ZERO(&readable);
-      FD_SET(loopback_.caller(), &readable);
-      timeval wait{left_ms / 1000, (left_ms % 1000) * 1000};
-      if (select(0, &readable, nullptr, nullptr, &wait) <= 0) return true;
-      char buffer[4096];
-      const int n = recv(loopback_.caller(), buffer, sizeof buffer, 0);
-      if (n <= 0) return false;
-      got_.append(buffer, static_cast<std::size_t>(n));
-      return true;
-    });
+    return expect_text(got_, matched_, text, timeout,
+                       [this](int left_ms) { return read_more(left_ms); });
+  }
+  bool read_more(int timeout_ms) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(loopback_.caller(), &readable);
+    timeval wait{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+    if (select(0, &readable, nullptr, nullptr, &wait) <= 0) return true;
+    char buffer[4096];
+    const int n = recv(loopback_.caller(), buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    got_.append(buffer, static_cast<std::size_t>(n));
+    return true;
   }
   const std::string& received() const { return got_; }
 
@@ -135,10 +138,8 @@ TEST(WindowsE2e, TelnetVisitOnTheInheritedSocketReachesNoteAndNews) {
   call.send("\xff\xfd\x01\x1b[24;80R\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0");
   ASSERT_TRUE(call.expect(kRipProbe));
   ASSERT_TRUE(call.expect(kTitle));
-  for (const ScriptStep& step : kTradeVisit) {
-    ASSERT_TRUE(call.expect(step.wait_for)) << step.wait_for;
-    call.send(step.key);
-  }
+  VisitDriver visit(call, {}, 20s);
+  ASSERT_TRUE(visit.trade_visit());
   EXPECT_EQ(run.wait_exit(), 0);
   // The ANSI answer counts: the screens come in colour.
   EXPECT_NE(call.received().find("\x1b[0;1;34m"), std::string::npos);
@@ -181,12 +182,10 @@ struct NodeRun {
 void run_visits(const DoorFolder& folder, NodeRun& node, int visits) {
   for (int visit = 0; visit < visits; ++visit) {
     ProgramRun run(folder.options(node.node));
-    for (const ScriptStep& step : kTradeVisit) {
-      if (!run.expect(step.wait_for, 60s)) {
-        node.failure = "node " + std::to_string(node.node) + " never showed " + step.wait_for;
-        return;
-      }
-      run.send(step.key);
+    VisitDriver caller(run, {}, 60s);
+    if (const testing::AssertionResult done = caller.trade_visit(); !done) {
+      node.failure = "node " + std::to_string(node.node) + " " + done.message();
+      return;
     }
     node.exit_codes.push_back(run.wait_exit(60s));
   }
@@ -272,19 +271,18 @@ TEST(WindowsE2e, FileHeldByAnotherProgramDelaysNodeTwoAndTheVisitGoesOn) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
   ProgramRun run(folder.options(2));
-  const std::size_t purchase_steps = 4;  // up to the purchase key
-  for (std::size_t i = 0; i < purchase_steps; ++i) {
-    ASSERT_TRUE(run.expect(kTradeVisit[i].wait_for, 30s)) << kTradeVisit[i].wait_for;
-    run.send(kTradeVisit[i].key);
-  }
+  VisitDriver visit(run, {}, 30s);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.enter_shop());
+  ASSERT_TRUE(visit.buy('A'));
   // The purchase waits for the note file: no confirmation while it is held.
-  EXPECT_FALSE(run.expect("bought", 2500ms));
+  EXPECT_FALSE(visit.expect("bought", 2500ms));
   CloseHandle(held);
-  ASSERT_TRUE(run.expect("bought", 20s));
-  for (std::size_t i = purchase_steps; i < std::size(kTradeVisit); ++i) {
-    ASSERT_TRUE(run.expect(kTradeVisit[i].wait_for, 30s)) << kTradeVisit[i].wait_for;
-    run.send(kTradeVisit[i].key);
-  }
+  ASSERT_TRUE(visit.expect("bought", 20s));
+  ASSERT_TRUE(visit.paw_key());
+  ASSERT_TRUE(visit.sell('A'));
+  ASSERT_TRUE(visit.paw_key());
+  ASSERT_TRUE(visit.leave_shop());
   EXPECT_EQ(run.wait_exit(30s), 0);
   EXPECT_EQ(read_file(note), purchase_record("Rex") + sale_record("Rex"));
 }
@@ -321,10 +319,8 @@ TEST(WindowsE2e, FilesWithOtherHardLinksAreNeverWritten) {
       paths.push_back(path);
     }
     ProgramRun run(folder.options(2));
-    for (const ScriptStep& step : kTradeVisit) {
-      ASSERT_TRUE(run.expect(step.wait_for, 30s)) << step.wait_for;
-      run.send(step.key);
-    }
+    VisitDriver visit(run, {}, 30s);
+    ASSERT_TRUE(visit.trade_visit());
     EXPECT_EQ(run.wait_exit(30s), 0);
     for (const std::string& name : c.linked) {
       EXPECT_EQ(read_file(elsewhere.file("precious." + name)), content) << name;

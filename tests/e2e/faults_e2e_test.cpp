@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,25 +14,29 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "support/caller_line.h"
 #include "support/lock_holder.h"
+#include "support/pc_colour.h"
 #include "support/program_run.h"
+#include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
+#include "support/visit_driver.h"
+#include "support/visit_script.h"
 
 namespace kram::test {
 namespace {
 using namespace std::chrono_literals;
 
 const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
-const std::string kStreet = "You decide that you want to check out the new VEDIDAD AZER.";
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Node 2 with its caller on standard input and output (a DOOR32.SYS for the console, ANSI).
-void set_up_node(DoorFolder& folder, std::string_view extra = {}) {
+void set_up_stdio_node(DoorFolder& folder, std::string_view extra = {}) {
   folder.write_config();
   write_file(folder.host() + "INFO.2", standard_info());
   write_file(folder.host() + "KNL.NWS", "");
@@ -50,31 +55,21 @@ struct SignalCase {
 };
 constexpr SignalCase kEndingSignals[] = {{SIGHUP, 2}, {SIGTERM, 6}, {SIGINT, 6}};
 
-// Walks from the title into the shop's sale list and buys its first item.
-void buy_first_item(ProgramRun& run) {
-  for (const auto& [wait_for, key] : std::vector<std::pair<std::string, std::string>>{
-           {"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"}, {"for sale", "A"}}) {
-    ASSERT_TRUE(run.expect(wait_for)) << wait_for;
-    run.send(key);
-  }
-}
-
 TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
   {
     // The player information file: no bones, on the plain path and the locked one.
     for (int node : {0, 2}) {
       DoorFolder folder;
-      set_up_node(folder);
+      set_up_stdio_node(folder);
       const std::string info = folder.host() + "INFO." + std::to_string(node);
       std::remove(info.c_str());
       ASSERT_EQ(mkfifo(info.c_str(), 0666), 0);
       const auto start = std::chrono::steady_clock::now();  // the farewell takes two seconds
       ProgramRun run(folder.options(node));
-      ASSERT_TRUE(run.expect("PAW A KEY!", 5s)) << node;
-      run.send(" ");
-      EXPECT_TRUE(run.expect(kNoBones, 5s)) << node;
-      ASSERT_TRUE(run.expect("PAW A KEY!", 5s)) << node;
-      run.send(" ");
+      VisitDriver visit(run, {}, 5s);
+      ASSERT_TRUE(visit.pass_title()) << node;
+      EXPECT_TRUE(visit.expect(kNoBones)) << node;
+      ASSERT_TRUE(visit.paw_key()) << node;
       EXPECT_EQ(run.wait_exit(5s), 0) << node;
       EXPECT_LT(seconds_since(start), 5.0) << node;
     }
@@ -83,7 +78,7 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
                                    std::pair<std::string, int>{"KNL2.CFG", 7}}) {
     // The BBS's drop file and the door configuration: the door information cannot be read.
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     const std::string path = folder.host() + file;
     std::remove(path.c_str());
     ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
@@ -98,14 +93,17 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
   {
     // The note file: the trade says it cannot be written, and no news tells of it.
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     ASSERT_EQ(mkfifo((folder.host() + "NOTE.3").c_str(), 0666), 0);
     ProgramRun run(folder.options(2));
-    buy_first_item(run);
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title());
+    ASSERT_TRUE(visit.enter_shop());
+    ASSERT_TRUE(visit.buy('A'));
     const auto bought = std::chrono::steady_clock::now();
-    EXPECT_TRUE(run.expect("Can't open file: " + folder.host() + "NOTE.3.", 5s));
+    EXPECT_TRUE(visit.expect("Can't open file: " + folder.host() + "NOTE.3.", 5s));
     EXPECT_LT(seconds_since(bought), 3.0);
-    EXPECT_TRUE(run.expect("PAW A KEY!"));
+    EXPECT_TRUE(visit.expect("PAW A KEY!"));
     run.close_input();
     EXPECT_EQ(run.wait_exit(5s), 2);
     EXPECT_EQ(read_file(folder.host() + "KNL.NWS"), "");
@@ -118,7 +116,7 @@ TEST(FaultsE2e, FifoHostFilesGiveTheirFallbacksWithinSeconds) {
 TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
   for (int node : {0, 2}) {
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     write_file(folder.host() + "INFO.0", standard_info());
     TempDir elsewhere;
     const std::string target = elsewhere.file("precious");
@@ -126,10 +124,10 @@ TEST(FaultsE2e, ASymlinkedLedgerLeavesItsTargetUntouched) {
     write_file(target, content);
     ASSERT_EQ(symlink(target.c_str(), (folder.door() + "KRAM.DAT").c_str()), 0);
     ProgramRun run(folder.options(node));
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title());
     // The visit goes on uncounted, as with a ledger that cannot be opened.
-    EXPECT_TRUE(run.expect(kStreet)) << node;
+    EXPECT_TRUE(visit.expect(kStreet)) << node;
     run.close_input();
     run.wait_exit(5s);
     EXPECT_EQ(read_file(target), content) << node;
@@ -153,7 +151,7 @@ TEST(FaultsE2e, HardLinkedLedgerNoteAndNewsLeaveTheirTargetsUntouched) {
     for (int node : {0, 2}) {
       SCOPED_TRACE(std::string(file.name) + " on node " + std::to_string(node));
       DoorFolder folder;
-      set_up_node(folder);
+      set_up_stdio_node(folder);
       write_file(folder.host() + "INFO.0", standard_info());
       TempDir elsewhere;
       const std::string victim = elsewhere.file("precious");
@@ -164,8 +162,11 @@ TEST(FaultsE2e, HardLinkedLedgerNoteAndNewsLeaveTheirTargetsUntouched) {
       std::remove(path.c_str());
       ASSERT_EQ(link(victim.c_str(), path.c_str()), 0);
       ProgramRun run(folder.options(node));
-      buy_first_item(run);
-      ASSERT_TRUE(run.expect("PAW A KEY!"));
+      VisitDriver visit(run);
+      ASSERT_TRUE(visit.pass_title());
+      ASSERT_TRUE(visit.enter_shop());
+      ASSERT_TRUE(visit.buy('A'));
+      ASSERT_TRUE(visit.expect("PAW A KEY!"));
       run.close_input();
       run.wait_exit(5s);
       EXPECT_EQ(read_file(victim), content);
@@ -177,16 +178,16 @@ TEST(FaultsE2e, HardLinkedLedgerNoteAndNewsLeaveTheirTargetsUntouched) {
 
 TEST(FaultsE2e, ACallerAnsweringEveryPromptIsNotDroppedWhileTheDoorWaitsOnAHeldFile) {
   DoorFolder folder;
-  set_up_node(folder, "InactivityTimeout 3\r\n");  // the later keyword wins
+  set_up_stdio_node(folder, "InactivityTimeout 3\r\n");  // the later keyword wins
   write_file(folder.door() + "KRAM.DAT", "");
   ProgramRun run(folder.options(2));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.expect("PAW A KEY!"));
   // Another node holds the ledger for six seconds, twice the caller's inactivity time-out.
   LockHolder holder(folder.door() + "KRAM.DAT", 6);
-  run.send(" ");
-  EXPECT_TRUE(run.expect(kStreet, 10s));
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  run.send("R");
+  ASSERT_TRUE(visit.pass_title());
+  EXPECT_TRUE(visit.expect(kStreet, 10s));
+  ASSERT_TRUE(visit.leave_street());
   EXPECT_EQ(run.wait_exit(10s), 0);
 }
 
@@ -194,7 +195,7 @@ TEST(FaultsE2e, ACallerAnsweringEveryPromptIsNotDroppedWhileTheDoorWaitsOnAHeldF
 // nobody drains.
 TEST(FaultsE2e, AStalledStandardOutputEndsOnSigterm) {
   DoorFolder folder;
-  set_up_node(folder, "Connection stdio\r\n");
+  set_up_stdio_node(folder, "Connection stdio\r\n");
   int in[2], out[2];
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -251,7 +252,7 @@ TEST(FaultsE2e, AStalledStandardOutputEndsOnSigterm) {
 TEST(FaultsE2e, SignalsDuringTheWaitForAHeldConfigEndWithTheirCodes) {
   for (const SignalCase& c : kEndingSignals) {
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     LockHolder holder(folder.door() + "KRAM.CFG", 30);
     ProgramRun run(folder.options(2));
     std::this_thread::sleep_for(500ms);
@@ -265,11 +266,10 @@ TEST(FaultsE2e, ASignalDuringTheFarewellPauseEndsItAtOnce) {
   folder.write_config();
   write_file(folder.host() + "INFO.0", standard_info());
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  run.send("R");
-  ASSERT_TRUE(run.expect("Kennelia"));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.leave_street());
+  ASSERT_TRUE(visit.expect("Kennelia"));
   const auto killed = std::chrono::steady_clock::now();
   kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.wait_exit(3s), 6);
@@ -282,7 +282,7 @@ TEST(FaultsE2e, ASignalDuringTheFarewellPauseEndsItAtOnce) {
 TEST(FaultsE2e, AnIdleCallersWaitEndsAtOnceOnASignalAndOnTimeForInactivity) {
   for (const SignalCase& c : kEndingSignals) {
     DoorFolder folder;
-    set_up_node(folder);
+    set_up_stdio_node(folder);
     ProgramRun run(folder.options(2));
     ASSERT_TRUE(run.expect("PAW A KEY!")) << c.signal;
     std::this_thread::sleep_for(600ms);  // well into the wait
@@ -292,7 +292,7 @@ TEST(FaultsE2e, AnIdleCallersWaitEndsAtOnceOnASignalAndOnTimeForInactivity) {
     EXPECT_LT(seconds_since(signalled), 0.25) << c.signal;
   }
   DoorFolder folder;
-  set_up_node(folder, "InactivityTimeout 2\r\n");
+  set_up_stdio_node(folder, "InactivityTimeout 2\r\n");
   ProgramRun run(folder.options(2));
   ASSERT_TRUE(run.expect("PAW A KEY!"));
   const auto asked = std::chrono::steady_clock::now();
@@ -300,6 +300,50 @@ TEST(FaultsE2e, AnIdleCallersWaitEndsAtOnceOnASignalAndOnTimeForInactivity) {
   // Counted from the kit's start, a moment before the title was seen.
   EXPECT_GT(seconds_since(asked), 1.5);
   EXPECT_LT(seconds_since(asked), 2.5);
+}
+
+// A crash on a node whose caller is on a socket and whose sysop watches on a terminal: the
+// handler puts back what the door changed before the process dies, since neither the BBS
+// (which shares the socket) nor the sysop's shell (which shares the terminal) would otherwise.
+TEST(FaultsE2e, AFatalSignalPutsTheConsoleAndTheSocketBack) {
+  DoorFolder folder;
+  CallerEnd caller;
+  RunOptions options = socket_node(folder, caller, 1);
+  // The test keeps its copy of the door's end of the socket: the flags belong to the socket
+  // both copies share, as the BBS's and the door's do.
+  const int flags_before = fcntl(caller.door_fd(), F_GETFL);
+  ASSERT_EQ(flags_before & O_NONBLOCK, 0);
+  // The crash is asked for: no core file of it.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &saved), 0);
+  rlimit no_core = saved;
+  no_core.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  TerminalRun console(options);
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &saved), 0);
+
+  ASSERT_TRUE(caller.expect("PAW A KEY!"));
+  ASSERT_TRUE(console.expect("PAW A KEY!"));
+  // Meanwhile the door has the console raw and the socket non-blocking.
+  EXPECT_EQ(console.mode().c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(fcntl(caller.door_fd(), F_GETFL) & O_NONBLOCK, 0);
+
+  kill(console.pid(), SIGABRT);
+  EXPECT_EQ(console.wait_exit(5s), std::nullopt);
+  EXPECT_EQ(console.end_signal(), SIGABRT) << "ended by the signal, not by the door";
+  const termios after = console.mode();
+  EXPECT_EQ(after.c_lflag, console.mode_at_start().c_lflag);
+  EXPECT_EQ(after.c_iflag, console.mode_at_start().c_iflag);
+  EXPECT_EQ(after.c_oflag, console.mode_at_start().c_oflag);
+  EXPECT_EQ(fcntl(caller.door_fd(), F_GETFL), flags_before);
+  // The sysop's screen is whole again: colours reset, and a line fed at the bottom row
+  // scrolls instead of staying below a scroll region.
+  Screen screen(80, 25);
+  screen.feed(console.received());
+  EXPECT_EQ(screen.attribute(), pc::LightGrey);
+  screen.feed("\x1b[25;1Hlast\n\r");
+  EXPECT_EQ(screen.visible_text(23), "last");
+  EXPECT_EQ(screen.visible_text(24), "");
 }
 
 }  // namespace

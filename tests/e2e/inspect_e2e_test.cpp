@@ -7,6 +7,7 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -33,24 +34,8 @@ Inspection inspect(const std::vector<std::string>& arguments) {
 // One visit of Rex on node 0: buys an agility point, sells it back.
 void visit_with_purchase_and_sale(const DoorFolder& folder) {
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send(" ");
-  ASSERT_TRUE(run.expect("eturn to Streets")) << run.output();
-  run.send("T");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("B");
-  ASSERT_TRUE(run.expect("for sale")) << run.output();
-  run.send("A");
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send(" ");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("S");
-  ASSERT_TRUE(run.expect("wanted")) << run.output();
-  run.send("A");
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send(" ");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("Q");
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.trade_visit()) << run.output();
   ASSERT_EQ(run.wait_exit(), 0) << run.output();
 }
 
@@ -130,12 +115,56 @@ TEST_F(InspectEndToEnd, ReportsTornFilesByOffsetAndStillShowsTheWholeRecords) {
       << torn_news.output;
 }
 
+// The files a visit reads first, as the door reads them: INFO.<node> and KRAM.CFG through the
+// door's text stream (CR LF ends, nothing after a Ctrl-Z), KNL<node>.CFG by its keywords.
+TEST_F(InspectEndToEnd, ShowsTheFilesAVisitReadsFirst) {
+  write_file(folder_.host() + "INFO.0",
+             standard_info("`9Rex", "5000", "2") + std::string("\x1A") + "junk\r\n");
+  const Inspection info = inspect({folder_.host() + "INFO.0"});
+  ASSERT_EQ(info.exit_code, 0) << info.errors;
+  for (const char* text : {"player information file: 39 lines",
+                           "line 4  name as the host "
+                           "shows it  Rex\n",
+                           "line 2  price factor               2",
+                           "line 7  bones                      5000\n", "no problems found"}) {
+    EXPECT_NE(info.output.find(text), std::string::npos) << text << "\n" << info.output;
+  }
+  EXPECT_EQ(info.output.find("junk"), std::string::npos) << info.output;
+
+  const Inspection config = inspect({folder_.door() + "KRAM.CFG"});
+  ASSERT_EQ(config.exit_code, 0) << config.errors;
+  EXPECT_NE(config.output.find("line 1  host folder     " + folder_.host() + "\n"),
+            std::string::npos)
+      << config.output;
+  EXPECT_NE(config.output.find("no problems found"), std::string::npos) << config.output;
+
+  write_file(folder_.host() + "KNL4.CFG", "BBSDir " + folder_.host() + "\r\nLogFyle x\r\n");
+  const Inspection door = inspect({"door-config", folder_.host() + "KNL4.CFG"});
+  ASSERT_EQ(door.exit_code, 0) << door.errors;
+  EXPECT_NE(door.output.find("door configuration of node 4"), std::string::npos) << door.output;
+  EXPECT_NE(door.output.find("KNL4.CFG line 1, BBSDir " + folder_.host() +
+                             "  the folder of the drop file\n"),
+            std::string::npos)
+      << door.output;
+  EXPECT_NE(door.output.find("!! LogFyle is not a keyword the door knows (did you mean LogFile?)"),
+            std::string::npos)
+      << door.output;
+}
+
+TEST(InspectCommandLine, VersionPrintsTheNameAndVersion) {
+  const Inspection version = inspect({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.output, "kram-inspect 1.01\n");
+  EXPECT_EQ(version.errors, "");
+}
+
 TEST(InspectCommandLine, UnreadableFilesAndBadUsageFailWithTheirCodes) {
   TempDir dir;
   EXPECT_EQ(inspect({dir.file("NOTE.1")}).exit_code, 1);    // missing
   EXPECT_EQ(inspect({"ledger", dir.path()}).exit_code, 1);  // a folder
   EXPECT_EQ(inspect({}).exit_code, 2);
-  EXPECT_EQ(inspect({dir.file("INFO.1")}).exit_code, 2);  // kind not known by the name
+  EXPECT_EQ(inspect({dir.file("INFO.1")}).exit_code, 1);    // missing
+  EXPECT_EQ(inspect({dir.file("KRAM.LOG")}).exit_code, 2);  // kind not known by the name
   EXPECT_EQ(inspect({"--shiny", dir.file("NOTE.1")}).exit_code, 2);
   EXPECT_EQ(inspect({"news", dir.file("KNL.NWS"), "many"}).exit_code, 2);
   EXPECT_EQ(inspect({"note", dir.file("NOTE.1"), "3"}).exit_code, 2);
@@ -156,7 +185,7 @@ TEST(InspectCommandLine, HelpAndEachUsageErrorSaySo) {
     const char* why;
   } cases[] = {{{"--shiny", "--help"}, "unknown option --shiny"},
                {{"--raw", "news"}, "no file given"},
-               {{dir.file("INFO.1")}, "cannot tell the kind of"},
+               {{dir.file("visits.log")}, "cannot tell the kind of"},
                {{"ledger", dir.file("KRAM.DAT"), "2"}, "too many arguments"},
                {{"news", dir.file("KNL.NWS"), "-1"}, "N must be a whole number"}};
   for (const Case& c : cases) {

@@ -2,25 +2,20 @@
 // inherited socket and on standard input/output, and the kit's own exit codes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "support/caller_line.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -34,15 +29,16 @@ TEST(KitE2e, LocalPipeGetsRawBytesNoProbeAndEndsAtEndOfInput) {
   folder.write_config();
   write_file(folder.host() + "INFO.0", standard_info());
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect(kTitle));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.expect(kTitle));
+  ASSERT_TRUE(visit.expect("PAW A KEY!"));
   // A pipe is not a terminal: CP437 box lines arrive as the bytes themselves, colours as ANSI.
   EXPECT_NE(run.output().find("\xc9\xcd\xcd"), std::string::npos);
   EXPECT_NE(run.output().find("\x1b["), std::string::npos);
   EXPECT_EQ(run.output().find("\x1b[6n"), std::string::npos);
   EXPECT_EQ(run.output().find("\x1b[!"), std::string::npos);
-  run.send(" ");
-  ASSERT_TRUE(run.expect(kStreet));
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
   run.close_input();
   EXPECT_EQ(run.wait_exit(), kCarrierLost);
 }
@@ -170,6 +166,26 @@ TEST(KitE2e, HandleThatIsNoSocketMeansStandardInputOutput) {
   }
 }
 
+// A BBS that hands the caller's socket to the door as its standard input writes descriptor 0
+// in DOOR32.SYS: a descriptor like any other, and the line is telnet on it.
+TEST(KitE2e, TelnetHandleZeroIsTheSocketOnStandardInput) {
+  DoorFolder folder;
+  CallerEnd caller;
+  set_up_node(folder, door32(2, 0, 1), {}, "R\xffx");
+  RunOptions options = folder.options(2);
+  options.stdin_fd = caller.door_fd();
+  ProgramRun run(options);
+  caller.release_door_copy();
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.expect(kRipProbe, 5s));
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.expect("R\xff\xffx"));  // telnet's doubling of the name's 0xFF
+  ASSERT_TRUE(visit.leave_street());
+  EXPECT_EQ(run.wait_exit(), 0);
+  EXPECT_EQ(run.output(), "");
+}
+
 TEST(KitE2e, LocalDropFileKeepsItsEmulation) {
   DoorFolder folder;
   set_up_node(folder, door32(0, 0, 0));  // the console, an ASCII caller
@@ -268,124 +284,30 @@ TEST(KitE2e, LocalTerminalIsRawShowsUtf8AndIsRestored) {
   DoorFolder folder;
   folder.write_config();
   write_file(folder.host() + "INFO.0", standard_info());
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave_name = ptsname(master);
-  const int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(slave, 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  RunOptions options = folder.options(0);
+  options.stderr_on_stdout = true;
+  options.environment = {"LC_ALL=C.UTF-8"};
+  TerminalRun run(options);
+  const termios before = run.mode_at_start();
   ASSERT_NE(before.c_lflag & ECHO, 0u);
 
-  const std::string program = folder.program();
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setsid();
-    const int tty = open(slave_name.c_str(), O_RDWR);
-    dup2(tty, 0);
-    dup2(tty, 1);
-    dup2(tty, 2);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execl(program.c_str(), program.c_str(), "/N:0", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string got;
-  auto expect = [&](std::string_view text) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (got.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) return false;
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  };
-  EXPECT_TRUE(expect("PAW A KEY!"));
+  EXPECT_TRUE(run.expect("PAW A KEY!"));
+  const std::string& got = run.received();
   EXPECT_NE(got.find("\xe2\x95\x94\xe2\x95\x90"), std::string::npos);  // the box's corner, edge
   EXPECT_EQ(got.find('\xc9'), std::string::npos);
-  termios during{};
-  ASSERT_EQ(tcgetattr(slave, &during), 0);
+  const termios during = run.mode();
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u);
   EXPECT_EQ(during.c_oflag & OPOST, 0u);
-  EXPECT_EQ(write(master, " ", 1), 1);
-  EXPECT_TRUE(expect(kStreet));
+  run.send(" ");
+  EXPECT_TRUE(run.expect(kStreet));
   EXPECT_EQ(got.find("\x1b[6n"), std::string::npos);
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 6);
-  termios after{};
-  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.wait_exit(), 6);
+  const termios after = run.mode();
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
-  close(slave);
-  close(master);
 }
-
-// A terminal the program's standard output is on while the caller is on the socket: the
-// sysop's mirror. Everything written to it is gathered until the program is gone.
-class MirrorTerminal {
- public:
-  MirrorTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    EXPECT_GE(master_, 0);
-    EXPECT_EQ(grantpt(master_), 0);
-    EXPECT_EQ(unlockpt(master_), 0);
-    slave_name_ = ptsname(master_);
-  }
-  ~MirrorTerminal() { close(master_); }
-  // Runs the program on node 2 with the terminal as its standard input, output and error.
-  pid_t start(const std::string& program, int line_fd) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      const int tty = open(slave_name_.c_str(), O_RDWR);
-      dup2(tty, 0);
-      dup2(tty, 1);
-      dup2(tty, 2);
-      fcntl(line_fd, F_SETFD, 0);
-      execl(program.c_str(), program.c_str(), "/N:2", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    reader_ = std::thread([this] {
-      char buffer[4096];
-      for (;;) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 200) < 0) return;
-        if (done_) return;
-        if (!(p.revents & POLLIN)) {
-          if (p.revents & (POLLHUP | POLLERR)) return;
-          continue;
-        }
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) return;
-        got_.append(buffer, static_cast<std::size_t>(n));
-      }
-    });
-    return pid;
-  }
-  // What the mirror showed, once the program has ended.
-  std::string finish() {
-    done_ = true;
-    if (reader_.joinable()) reader_.join();
-    return got_;
-  }
-
- private:
-  int master_ = -1;
-  std::string slave_name_;
-  std::thread reader_;
-  std::atomic<bool> done_{false};
-  std::string got_;
-};
 
 TEST(KitE2e, ControlBytesInTheHostsNameReachNeitherTheLineNorTheMirror) {
   // Operating-system commands: one writes the sysop's clipboard, one sets the window title.
@@ -394,25 +316,23 @@ TEST(KitE2e, ControlBytesInTheHostsNameReachNeitherTheLineNorTheMirror) {
   CallerEnd caller;
   set_up_node(folder, door32(2, caller.door_fd(), 1), {}, name);
   write_file(folder.host() + "KNL.NWS", "");
-  MirrorTerminal mirror;
-  const pid_t pid = mirror.start(folder.program(), caller.door_fd());
+  // The sysop's mirror: a terminal on the program's standard input, output and error.
+  RunOptions options = folder.options(2);
+  options.line_fd = caller.door_fd();
+  options.stderr_on_stdout = true;
+  TerminalRun mirror(options);
   caller.release_door_copy();
-  for (const auto& [wait_for, key] :
-       std::vector<std::pair<std::string, std::string>>{{"PAW A KEY!", " "},
-                                                        {"eturn to Streets", "T"},
-                                                        {"ell item", "B"},
-                                                        {"for sale", "A"},
-                                                        {"bought", ""}}) {
-    ASSERT_TRUE(caller.expect(wait_for)) << wait_for;
-    caller.send(key);
-  }
-  ASSERT_TRUE(caller.expect("PAW A KEY!"));
-  const std::string line = caller.rest(300);
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.enter_shop());
+  ASSERT_TRUE(visit.buy('A'));
+  ASSERT_TRUE(visit.expect("bought"));
+  ASSERT_TRUE(visit.expect("PAW A KEY!"));
+  caller.rest(300);
+  const std::string line = caller.received();
   caller.hang_up();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const std::string shown = mirror.finish();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kCarrierLost) << status;
+  EXPECT_EQ(mirror.wait_exit(), kCarrierLost);
+  const std::string shown = mirror.received();
 
   // The printable rest of the name stands where the name does, in the prompt and the trade.
   EXPECT_NE(shown.find("R]52;c;SGVsbG8=x]0;pwned"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "host/expected_report.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -18,26 +19,20 @@ TEST(ReportEndToEnd, APurchaseAndASaleReachTheNoteAndNewsFiles) {
   write_file(folder.host() + "INFO.0", standard_info("Rex", "5000", "1"));
 
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();  // title screen
-  run.send("x");
-  ASSERT_TRUE(run.expect("eturn to Streets")) << run.output();
-  run.send("t");
-  ASSERT_TRUE(run.expect("uit")) << run.output();  // the shop
-  run.send("b");
-  ASSERT_TRUE(run.expect("for sale")) << run.output();
-  run.send("a");  // one agility point at 150
-  ASSERT_TRUE(run.expect("agility point!")) << run.output();
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send("x");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("s");
-  ASSERT_TRUE(run.expect("wanted")) << run.output();
-  run.send("a");  // and sold back at half the price
-  ASSERT_TRUE(run.expect("sold")) << run.output();
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
-  run.send("x");
-  ASSERT_TRUE(run.expect("ell item")) << run.output();
-  run.send("q");
+  VisitDriver visit(run);
+  // Any key passes "PAW A KEY!", and the menus take their keys in either case.
+  ASSERT_TRUE(visit.pass_title('x')) << run.output();
+  ASSERT_TRUE(visit.enter_shop('t')) << run.output();
+  ASSERT_TRUE(visit.expect("uit")) << run.output();  // the shop
+  ASSERT_TRUE(visit.open_sale_list('b')) << run.output();
+  ASSERT_TRUE(visit.choose('a')) << run.output();  // one agility point at 150
+  ASSERT_TRUE(visit.expect("agility point!")) << run.output();
+  ASSERT_TRUE(visit.paw_key('x')) << run.output();
+  ASSERT_TRUE(visit.open_wanted_list('s')) << run.output();
+  ASSERT_TRUE(visit.choose('a')) << run.output();  // and sold back at half the price
+  ASSERT_TRUE(visit.expect("sold")) << run.output();
+  ASSERT_TRUE(visit.paw_key('x')) << run.output();
+  ASSERT_TRUE(visit.leave_shop('q')) << run.output();
   ASSERT_EQ(run.wait_exit(), 0) << run.output();
 
   const std::string bought = expected_agility_message("Rex", "`$ bought");
@@ -67,19 +62,15 @@ TEST(ReportEndToEnd, ANoteFileThatReachesTheSizeLimitKeepsOnlyWholeRecords) {
   auto run = std::make_unique<ProgramRun>(folder.options(0));  // inherits the limit
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
-  ASSERT_TRUE(run->expect("PAW A KEY!")) << run->output();
-  run->send("x");
-  ASSERT_TRUE(run->expect("eturn to Streets")) << run->output();
-  run->send("t");
-  ASSERT_TRUE(run->expect("uit")) << run->output();
-  run->send("b");
-  ASSERT_TRUE(run->expect("for sale")) << run->output();
-  run->send("a");
-  ASSERT_TRUE(run->expect("agility point!")) << run->output();
-  ASSERT_TRUE(run->expect("PAW A KEY!")) << run->output();
-  run->send("x");
-  ASSERT_TRUE(run->expect("ell item")) << run->output();
-  run->send("q");
+  VisitDriver visit(*run);
+  ASSERT_TRUE(visit.pass_title('x')) << run->output();
+  ASSERT_TRUE(visit.enter_shop('t')) << run->output();
+  ASSERT_TRUE(visit.expect("uit")) << run->output();
+  ASSERT_TRUE(visit.open_sale_list('b')) << run->output();
+  ASSERT_TRUE(visit.choose('a')) << run->output();
+  ASSERT_TRUE(visit.expect("agility point!")) << run->output();
+  ASSERT_TRUE(visit.paw_key('x')) << run->output();
+  ASSERT_TRUE(visit.leave_shop('q')) << run->output();
   EXPECT_EQ(run->wait_exit(), 0) << run->output();
   EXPECT_EQ(read_file(folder.host() + "NOTE.3"), earlier);
 }

@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "support/pc_colour.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
+#include "support/visit_script.h"
 
 namespace kram::test {
 namespace {
@@ -16,18 +19,18 @@ namespace {
 // full stop (with a colour change between them on the line).
 const std::string kPromptEnd = " Rex.";
 
-bool expect_prompt(ProgramRun& run) {
-  return run.expect(" Rex") && run.expect(".");
+testing::AssertionResult expect_prompt(VisitDriver& visit) {
+  testing::AssertionResult shown = visit.expect(" Rex");
+  if (shown) shown = visit.expect(".");
+  return shown;
 }
 
-// A visit with the caller standing in the street, past the title screen (which discards keys
-// typed ahead, so its key is sent only once its prompt is there).
-void enter_street(ProgramRun& run) {
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("You decide that you want to check out the new VEDIDAD AZER."));
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  ASSERT_TRUE(expect_prompt(run));
+// A visit with the caller standing in the street, past the title screen.
+void enter_street(VisitDriver& visit) {
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.expect("eturn to Streets"));
+  ASSERT_TRUE(expect_prompt(visit));
 }
 
 // The row of an item list that starts with the key label, in the list that begins at from.
@@ -42,12 +45,12 @@ void expect_row(const Screen& screen, int row, char key, const std::string& name
   EXPECT_EQ(screen.text(row),
             label + name + std::string(56 - label.size() - name.size() - price.size(), ' ') + price)
       << key;
-  EXPECT_EQ(screen.cell(row, 8).attr, 12) << key;
-  EXPECT_EQ(screen.cell(row, 9).attr, 15) << key;
-  EXPECT_EQ(screen.cell(row, 10).attr, 12) << key;
-  EXPECT_EQ(screen.cell(row, 12).attr, 11) << key;
-  EXPECT_EQ(screen.cell(row, 15).attr, 13) << key;
-  EXPECT_EQ(screen.cell(row, 55).attr, 11) << key;
+  EXPECT_EQ(screen.cell(row, 8).attr, pc::LightRed) << key;
+  EXPECT_EQ(screen.cell(row, 9).attr, pc::White) << key;
+  EXPECT_EQ(screen.cell(row, 10).attr, pc::LightRed) << key;
+  EXPECT_EQ(screen.cell(row, 12).attr, pc::LightCyan) << key;
+  EXPECT_EQ(screen.cell(row, 15).attr, pc::LightMagenta) << key;
+  EXPECT_EQ(screen.cell(row, 55).attr, pc::LightCyan) << key;
 }
 
 TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
@@ -55,36 +58,41 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   folder.write_config("4", "1");
   write_file(folder.host() + "INFO.0", standard_info("Rex", "5000", "1"));
   ProgramRun run(folder.options(0));
-  enter_street(run);
+  VisitDriver visit(run);
+  enter_street(visit);
 
-  run.send("t");
-  ASSERT_TRUE(run.expect("Scruffy begins his speech:"));
-  ASSERT_TRUE(run.expect("ell item"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("b");
-  ASSERT_TRUE(run.expect("Here is a current list of items that are for sale.  "));
-  ASSERT_TRUE(run.expect("uit"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("c");  // a pup, 450 bones
-  ASSERT_TRUE(run.expect("bought"));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("BONES IN PAW: "));
-  ASSERT_TRUE(run.expect("4,550"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("S");
-  ASSERT_TRUE(run.expect("Here is a current list of items that are wanted "));
-  ASSERT_TRUE(run.expect("uit"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("C");  // the pup just bought, for half its price
-  ASSERT_TRUE(run.expect("sold"));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("BONES IN PAW: "));
-  ASSERT_TRUE(run.expect("4,775"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("q");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  // Keys in either case: the menus take both.
+  ASSERT_TRUE(visit.enter_shop('t'));
+  ASSERT_TRUE(visit.expect("Scruffy begins his speech:"));
+  ASSERT_TRUE(visit.expect("ell item"));
+  ASSERT_TRUE(expect_prompt(visit));
+  // A pup bought from the sale list for 450 bones, then sold from the wanted list for half.
+  const struct {
+    bool buying;
+    char list_key;
+    const char* heading;
+    char row_key;
+    const char* done;
+    const char* bones_after;
+  } trades[] = {
+      {true, 'b', "Here is a current list of items that are for sale.  ", 'c', "bought", "4,550"},
+      {false, 'S', "Here is a current list of items that are wanted ", 'C', "sold", "4,775"},
+  };
+  for (const auto& t : trades) {
+    SCOPED_TRACE(t.done);
+    ASSERT_TRUE(t.buying ? visit.open_sale_list(t.list_key) : visit.open_wanted_list(t.list_key));
+    ASSERT_TRUE(visit.expect(t.heading));
+    ASSERT_TRUE(visit.expect("uit"));
+    ASSERT_TRUE(expect_prompt(visit));
+    ASSERT_TRUE(visit.choose(t.row_key));
+    ASSERT_TRUE(visit.expect(t.done));
+    ASSERT_TRUE(visit.paw_key());
+    ASSERT_TRUE(visit.expect("BONES IN PAW: "));
+    ASSERT_TRUE(visit.expect(t.bones_after));
+    ASSERT_TRUE(expect_prompt(visit));
+  }
+  ASSERT_TRUE(visit.leave_shop('q'));
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
 
   Screen screen;
@@ -92,8 +100,8 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
 
   const int street = screen.find_row("Bones in PAW: 5,000");
   ASSERT_GE(street, 0);
-  EXPECT_EQ(screen.cell(street, 0).attr, 11);
-  EXPECT_EQ(screen.cell(street, 14).attr, 3);
+  EXPECT_EQ(screen.cell(street, 0).attr, pc::LightCyan);
+  EXPECT_EQ(screen.cell(street, 14).attr, pc::Cyan);
   EXPECT_EQ(screen.text(street + 4), std::string(16, ' ') + "(T)ake a look inside!");
   EXPECT_EQ(screen.text(street + 5), std::string(16, ' ') + "(R)eturn to Streets");
 
@@ -102,7 +110,7 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   EXPECT_EQ(screen.text(shop + 3), "");
   EXPECT_EQ(screen.text(shop + 4),
             "\"Many items are here for sale or purchase. Make your choice.\"");
-  EXPECT_EQ(screen.cell(shop + 4, 0).attr, 3);
+  EXPECT_EQ(screen.cell(shop + 4, 0).attr, pc::Cyan);
   EXPECT_EQ(screen.text(shop + 8), "BONES IN PAW: 5,000");
 
   // The sale list: heading, every row ending in column 56, J and X, then Quit.
@@ -110,8 +118,8 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   ASSERT_GT(sale, shop);
   EXPECT_EQ(screen.text(sale + 2), std::string(16, ' ') + "Item" + std::string(31, ' ') + "Bones");
   EXPECT_EQ(screen.text(sale + 3), std::string(16, ' ') + "----" + std::string(31, ' ') + "-----");
-  EXPECT_EQ(screen.cell(sale + 2, 16).attr, 3);
-  EXPECT_EQ(screen.cell(sale + 3, 16).attr, 12);
+  EXPECT_EQ(screen.cell(sale + 2, 16).attr, pc::Cyan);
+  EXPECT_EQ(screen.cell(sale + 3, 16).attr, pc::LightRed);
   expect_row(screen, sale + 4, 'A', " agility point", "150");
   expect_row(screen, sale + 6, 'C', " pup", "450");
   expect_row(screen, sale + 10, 'G', " player fight", "1,050");
@@ -119,7 +127,7 @@ TEST(ShopE2e, BuyFromTheSaleListThenSellFromTheWantedList) {
   expect_row(screen, sale + 13, 'J', " hot-dog jump", "1,500");
   expect_row(screen, sale + 14, 'X', " in heat", "1,650");
   EXPECT_EQ(screen.text(sale + 15), std::string(8, ' ') + "(Q)uit");
-  EXPECT_EQ(screen.cell(sale + 15, 11).attr, 15);
+  EXPECT_EQ(screen.cell(sale + 15, 11).attr, pc::White);
   // Three line ends after Quit: the prompt stands three rows below it.
   EXPECT_NE(screen.text(sale + 18).find(kPromptEnd), std::string::npos);
 
@@ -149,19 +157,19 @@ TEST(ShopE2e, StreetRedrawsForUnusedKeysAndQLeavesWithR) {
   folder.write_config();
   write_file(folder.host() + "INFO.0", standard_info());
   ProgramRun run(folder.options(0));
-  enter_street(run);
-  run.send("x");
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("Q");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  VisitDriver visit(run);
+  enter_street(visit);
+  visit.press("x");  // no choice: the street is drawn again
+  ASSERT_TRUE(visit.expect("eturn to Streets"));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.leave_street('Q'));
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
 
   Screen screen;
   screen.feed(run.output());
-  const int first = screen.find_row("You decide that you want to check out the new VEDIDAD AZER.");
-  const int second =
-      screen.find_row("You decide that you want to check out the new VEDIDAD AZER.", first + 1);
+  const int first = screen.find_row(kStreet);
+  const int second = screen.find_row(kStreet, first + 1);
   ASSERT_GT(second, first);
   EXPECT_EQ(screen.find_row("Scruffy begins his speech:"), -1);
   // The echo of Q is "R" in cyan, three line ends after the prompt line.
@@ -169,7 +177,7 @@ TEST(ShopE2e, StreetRedrawsForUnusedKeysAndQLeavesWithR) {
   ASSERT_GT(prompt, second);
   const std::string prompt_text = screen.text(prompt);
   EXPECT_EQ(prompt_text.substr(prompt_text.size() - 6), " Rex.R");
-  EXPECT_EQ(screen.cell(prompt, static_cast<int>(prompt_text.size()) - 1).attr, 3);
+  EXPECT_EQ(screen.cell(prompt, static_cast<int>(prompt_text.size()) - 1).attr, pc::Cyan);
 }
 
 TEST(ShopE2e, EnterGoesInAndAnOldHostRefusesTheJumpWithMessageNine) {
@@ -179,21 +187,21 @@ TEST(ShopE2e, EnterGoesInAndAnOldHostRefusesTheJumpWithMessageNine) {
   info.replace(info.find("2.02"), 4, "2.01");
   write_file(folder.host() + "INFO.0", info);
   ProgramRun run(folder.options(0));
-  enter_street(run);
-  run.send("\r");
-  ASSERT_TRUE(run.expect("Scruffy begins his speech:"));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("B");
-  ASSERT_TRUE(run.expect(" for sale.  "));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("J");
-  ASSERT_TRUE(run.expect("This is a Kennelia v.2.02+ feture.  Try upgrading!"));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("BONES IN PAW: "));
-  ASSERT_TRUE(expect_prompt(run));
-  run.send("Q");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  VisitDriver visit(run);
+  enter_street(visit);
+  ASSERT_TRUE(visit.enter_shop('\r'));
+  ASSERT_TRUE(visit.expect("Scruffy begins his speech:"));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.open_sale_list('B'));
+  ASSERT_TRUE(visit.expect(" for sale.  "));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.choose('J'));
+  ASSERT_TRUE(visit.expect("This is a Kennelia v.2.02+ feture.  Try upgrading!"));
+  ASSERT_TRUE(visit.paw_key());
+  ASSERT_TRUE(visit.expect("BONES IN PAW: "));
+  ASSERT_TRUE(expect_prompt(visit));
+  ASSERT_TRUE(visit.leave_shop('Q'));
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
 
   Screen screen;
@@ -208,8 +216,8 @@ TEST(ShopE2e, EnterGoesInAndAnOldHostRefusesTheJumpWithMessageNine) {
             std::string(12, ' ') + "\xc9" + std::string(52, '\xcd') + "\xbb");
   EXPECT_EQ(screen.text(message + 1),
             std::string(12, ' ') + "\xc8" + std::string(52, '\xcd') + "\xbc");
-  EXPECT_EQ(screen.cell(message, 12).attr, 9);
-  EXPECT_EQ(screen.cell(message, 14).attr, 14);
+  EXPECT_EQ(screen.cell(message, 12).attr, pc::LightBlue);
+  EXPECT_EQ(screen.cell(message, 14).attr, pc::Yellow);
   // Nothing was traded.
   EXPECT_FALSE(file_exists(folder.host() + "NOTE.3"));
   // Below the box: its 10 line ends to the key prompt and the prompt's 2, then the shop

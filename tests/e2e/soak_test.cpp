@@ -21,6 +21,7 @@
 #include "host/expected_report.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -66,30 +67,17 @@ struct NodeResult {
   std::string failure;  // empty when every visit ran through
 };
 
-// One visit; every key only after the program asks for it, since the title screen discards
-// keys typed ahead.
+// One visit, each menu's key only once its nagging prompt (which ends with the player's name)
+// is there.
 bool run_visit(const DoorFolder& folder, int node, NodeResult& result) {
   ProgramRun run(folder.options(node));
   result.pids.push_back(run.pid());
-  const std::string name = player(node);
-  const struct {
-    const char* wait_for;
-    bool then_name;  // the nagging prompt ends with the player's name
-    const char* key;
-  } script[] = {
-      {"PAW A KEY!", false, " "}, {"eturn to Streets", true, "T"}, {"ell item", true, "B"},
-      {"for sale", true, "A"},    {"PAW A KEY!", false, " "},      {"ell item", true, "S"},
-      {"wanted", true, "A"},      {"PAW A KEY!", false, " "},      {"ell item", true, "Q"},
-  };
-  for (const auto& step : script) {
-    if (!run.expect(step.wait_for, 40s) || (step.then_name && !run.expect(name, 40s))) {
-      const std::string& out = run.output();
-      result.failure =
-          "node " + std::to_string(node) + " never showed \"" + step.wait_for +
-          "\"; its output ends: " + out.substr(out.size() > 300 ? out.size() - 300 : 0);
-      return false;
-    }
-    run.send(step.key);
+  VisitDriver visit(run, player(node), 40s);
+  if (const testing::AssertionResult done = visit.trade_visit(); !done) {
+    const std::string& out = run.output();
+    result.failure = "node " + std::to_string(node) + " " + done.message() +
+                     "; its output ends: " + out.substr(out.size() > 300 ? out.size() - 300 : 0);
+    return false;
   }
   result.exit_codes.push_back(run.wait_exit(40s));
   return result.exit_codes.back() == 0;
@@ -233,13 +221,16 @@ TEST(Soak, NinetyNineNodesTradeAtOnceWithoutLosingOrTearingARecord) {
     EXPECT_TRUE(counted.count(player(node))) << player(node) << " not counted";
   }
 
-  // The shared visit log: only whole lines, each node's visits told in order.
+  // The shared visit log: only whole lines, each node's visits told in order; a wait for a
+  // file another node held is told as it begins and as it ends, and none is given up.
   const std::string log = read_file(folder.host() + "soak.log");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), '\n');
-  const std::regex form(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node (\d+) \[(Soak Dog \d\d)\] )"
-                        R"((start|trade: bought|trade: sold|end)\b.*$)");
+  const std::regex form(
+      R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d node (\d+) \[(Soak Dog \d\d)\] )"
+      R"((start|trade: bought|trade: sold|end|waiting for|done waiting for)\b.*$)");
   std::map<int, std::string> told;
+  std::map<int, int> waits;
   for (std::size_t at = 0; at < log.size();) {
     const std::size_t end = log.find('\n', at);
     const std::string line = log.substr(at, end - at);
@@ -248,10 +239,17 @@ TEST(Soak, NinetyNineNodesTradeAtOnceWithoutLosingOrTearingARecord) {
     ASSERT_TRUE(std::regex_match(line, m, form)) << "not a whole log line: " << line;
     const int node = std::stoi(m[1]);
     EXPECT_EQ(m[2], player(node)) << line;
-    told[node] += m[3].str().substr(0, 1) + (m[3] == "trade: sold" ? "s" : "");
+    if (m[3] == "waiting for") {
+      EXPECT_EQ(waits[node]++, 0) << "a wait begun inside another: " << line;
+    } else if (m[3] == "done waiting for") {
+      EXPECT_EQ(waits[node]--, 1) << "a wait ended that never began: " << line;
+    } else {
+      told[node] += m[3].str().substr(0, 1) + (m[3] == "trade: sold" ? "s" : "");
+    }
   }
   for (int node = kFirstNode; node <= kLastNode; ++node) {
     EXPECT_EQ(told[node], "sttsesttsesttse") << "log of node " << node;
+    EXPECT_EQ(waits[node], 0) << "a wait of node " << node << " that never ended";
   }
 }
 

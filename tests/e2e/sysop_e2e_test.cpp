@@ -14,6 +14,7 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -60,13 +61,8 @@ void set_up_logging_node(DoorFolder& folder, int node, const std::string& log) {
 // program wrote to standard error.
 std::string trading_visit(const DoorFolder& folder, int node, std::string* errors = nullptr) {
   ProgramRun run(folder.options(node));
-  const char* script[][2] = {{"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"},
-                             {"for sale", "A"},   {"PAW A KEY!", " "},       {"ell item", "S"},
-                             {"wanted", "A"},     {"PAW A KEY!", " "},       {"ell item", "Q"}};
-  for (const auto& step : script) {
-    if (!run.expect(step[0], 30s)) return std::string("never showed ") + step[0];
-    run.send(step[1]);
-  }
+  VisitDriver visit(run, {}, 30s);
+  if (const testing::AssertionResult done = visit.trade_visit(); !done) return done.message();
   const std::optional<int> code = run.wait_exit(30s);
   if (errors) *errors = run.error_output();
   return code == 0 ? "" : "ended with " + std::to_string(code.value_or(-1));
@@ -99,9 +95,17 @@ TEST(SysopE2e, TwoNodesAtOnceLeaveOnlyWholeLinesInOneLog) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   std::map<int, std::vector<std::string>> events;
+  std::map<int, int> waits;  // the nodes take turns at the shared files: each wait ends
   for (const std::string& line : lines_of(text)) {
     const int node = line.find(" node 2 ") != std::string::npos ? 2 : 3;
-    events[node].push_back(event_of(line, node, dog(node)));
+    const std::string event = event_of(line, node, dog(node));
+    if (event.rfind("waiting for ", 0) == 0) {
+      EXPECT_EQ(waits[node]++, 0) << line;
+    } else if (event.rfind("done waiting for ", 0) == 0) {
+      EXPECT_EQ(waits[node]--, 1) << line;
+    } else {
+      events[node].push_back(event);
+    }
   }
   for (int node : {2, 3}) {
     const std::string bbs = folder.host() + "bbs" + std::to_string(node) + "/";
@@ -114,6 +118,7 @@ TEST(SysopE2e, TwoNodesAtOnceLeaveOnlyWholeLinesInOneLog) {
       expected.push_back("end: the visit is over, exit code 0");
     }
     EXPECT_EQ(events[node], expected) << "node " << node;
+    EXPECT_EQ(waits[node], 0) << "node " << node;
   }
 }
 
@@ -124,11 +129,10 @@ TEST(SysopE2e, MissingPlayerInformationIsOneWarningWithPathAndReason) {
   set_up_logging_node(folder, 2, log);
   std::remove((folder.host() + "INFO.2").c_str());
   ProgramRun run(folder.options(2));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect(kNoBones));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kNoBones));
+  ASSERT_TRUE(visit.paw_key());
   EXPECT_EQ(run.wait_exit(), 0);  // the fallbacks of a file that cannot be read, as ever
   const std::string warning = "warning: cannot read the player information file " + folder.host() +
                               "INFO.2: No such file or directory; the visit goes on with "
@@ -137,8 +141,12 @@ TEST(SysopE2e, MissingPlayerInformationIsOneWarningWithPathAndReason) {
   EXPECT_EQ(run.error_output(), "kram: " + warning + "\n");
   const std::vector<std::string> lines = lines_of(read_file(log));
   ASSERT_EQ(lines.size(), 3u);
-  // Before the kit starts the caller is not known yet.
+  // Before the kit starts the caller is not known yet. The warning came before LogFile was
+  // read: it is in KRAM.LOG, where it was written, and again at the head of the named log.
   EXPECT_EQ(event_of(lines[0], 2, "-"), warning);
+  const std::vector<std::string> first = lines_of(read_file(folder.door() + "KRAM.LOG"));
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(event_of(first[0], 2, "-"), warning);
   EXPECT_EQ(event_of(lines[1], 2, dog(2)).substr(0, 12), "start: kram ");
   EXPECT_EQ(event_of(lines[2], 2, dog(2)), "end: the visit is over, exit code 0");
 }
@@ -186,10 +194,9 @@ TEST(SysopE2e, LocalModeLogsThroughTheEnvironmentAndNamesAMissingStoreConfigurat
   folder.write_info(0, {"3", "1", "1", "Rex", "Rex", "0", "0"});
   {
     ProgramRun run(options);
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title());
+    ASSERT_TRUE(visit.paw_key());  // no bones
     EXPECT_EQ(run.wait_exit(), 0);
     EXPECT_EQ(run.error_output(), "");
     const std::vector<std::string> lines = lines_of(read_file(log));
@@ -198,6 +205,33 @@ TEST(SysopE2e, LocalModeLogsThroughTheEnvironmentAndNamesAMissingStoreConfigurat
               "start: kram 1.01, drop file none (local mode), connection console, emulation "
               "ANSI, charset CP437");
     EXPECT_EQ(event_of(lines[1], 0, "Rex"), "end: the visit is over, exit code 0");
+  }
+}
+
+// A door started with no standard input at all (a BBS or a script that closed it): /dev/null
+// stands in for it, so no file the program opens later (the log, a second descriptor of its
+// output) is taken for the caller's line, and the visit ends as a lost line.
+TEST(SysopE2e, AVisitStartedWithStandardInputClosedStillWritesItsLog) {
+  for (const int node : {0, 2}) {
+    SCOPED_TRACE(node == 0 ? "local mode, KRAM_LOG" : "node 2, LogFile");
+    DoorFolder folder;
+    folder.write_config();
+    const std::string log = folder.host() + "visits.log";
+    RunOptions options = folder.options(node);
+    if (node == 0) {
+      folder.write_info(0, {"3", "1", "1", "Rex", "Rex", "0", "5000"});
+      options.environment = {"KRAM_LOG=" + log};
+    } else {
+      set_up_logging_node(folder, node, log);
+    }
+    options.stdin_closed = true;
+    ProgramRun run(options);
+    EXPECT_EQ(run.wait_exit(), 2);  // no keys can come: the caller's line is lost
+    const std::string caller = node == 0 ? "Rex" : dog(node);
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(event_of(lines[0], node, caller).substr(0, 12), "start: kram ");
+    EXPECT_EQ(event_of(lines[1], node, caller), "end: the caller's line was lost, exit code 2");
   }
 }
 
@@ -252,14 +286,12 @@ TEST(SysopE2e, AVisitThatEndsAtTheKeyAfterAPurchaseLogsTheTrade) {
     RunOptions options = folder.options(0);
     options.environment = {"KRAM_LOG=" + log};
     ProgramRun run(options);
-    const char* script[][2] = {
-        {"PAW A KEY!", " "}, {"eturn to Streets", "T"}, {"ell item", "B"}, {"for sale", "A"}};
-    for (const auto& step : script) {
-      ASSERT_TRUE(run.expect(step[0])) << run.output();
-      run.send(step[1]);
-    }
-    ASSERT_TRUE(run.expect("agility point!")) << run.output();
-    ASSERT_TRUE(run.expect("PAW A KEY!")) << run.output();
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title()) << run.output();
+    ASSERT_TRUE(visit.enter_shop()) << run.output();
+    ASSERT_TRUE(visit.buy('A')) << run.output();
+    ASSERT_TRUE(visit.expect("agility point!")) << run.output();
+    ASSERT_TRUE(visit.expect("PAW A KEY!")) << run.output();
     if (c.hang_up) {
       run.close_input();
     } else {
@@ -453,35 +485,67 @@ TEST(SysopE2e, TheWorkingFolderIsNamedInFull) {
                                     empty + ": No such file or directory\n");
 }
 
-TEST(SysopE2e, NoLogIsWrittenUnlessOneIsNamed) {
-  DoorFolder folder;
-  folder.write_config();
-  set_up_logging_node(folder, 2, "");
-  write_file(folder.host() + "KNL2.CFG", "BBSDir " + folder.host() + "bbs2/\r\n");
-  std::size_t files_before = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.host())) {
-    ++files_before;
+// Without LogFile the log is KRAM.LOG beside the program; an empty LogFile turns it off, and
+// no other file is written in its place.
+TEST(SysopE2e, WithoutLogFileTheLogIsKramLogAndAnEmptyOneTurnsItOff) {
+  for (bool off : {false, true}) {
+    DoorFolder folder;
+    folder.write_config();
+    set_up_logging_node(folder, 2, "");
+    write_file(folder.host() + "KNL2.CFG",
+               "BBSDir " + folder.host() + "bbs2/\r\n" + (off ? "LogFile ; none\r\n" : ""));
+    write_file(folder.host() + "KNL.NWS", "");
+    std::size_t files_before = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.host())) {
+      ++files_before;
+    }
+    EXPECT_EQ(trading_visit(folder, 2), "") << off;
+    std::size_t files_after = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.host())) {
+      ++files_after;
+      EXPECT_EQ(e.path().filename().string().find(".log"), std::string::npos);
+    }
+    EXPECT_EQ(files_after, files_before + 1) << "only the note file is new";
+    const std::string log = folder.door() + "KRAM.LOG";
+    if (off) {
+      EXPECT_FALSE(file_exists(log));
+      continue;
+    }
+    const std::vector<std::string> lines = lines_of(read_file(log));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(event_of(lines[0], 2, dog(2)).substr(0, 12), "start: kram ");
+    EXPECT_EQ(event_of(lines[1], 2, dog(2)).substr(0, 14), "trade: bought ");
+    EXPECT_EQ(event_of(lines[2], 2, dog(2)).substr(0, 12), "trade: sold ");
+    EXPECT_EQ(event_of(lines[3], 2, dog(2)), "end: the visit is over, exit code 0");
   }
-  EXPECT_EQ(trading_visit(folder, 2), "");
-  std::size_t files_after = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder.host())) {
-    ++files_after;
-    EXPECT_EQ(e.path().filename().string().find(".log"), std::string::npos);
-  }
-  EXPECT_EQ(files_after, files_before + 1) << "only the note file is new";
 }
 
-TEST(SysopE2e, HelpAndVersionPrintAndTouchNothing) {
-  DoorFolder folder;  // no KRAM.CFG at all: neither ends with its code 1
-  const std::string usage_start = "\r\n\rMake sure that the command line is as follows:";
+// The usage text, byte for byte as the program has always printed it without arguments.
+const std::string kUsage =
+    "\r\n\rMake sure that the command line is as follows:\r\n\r\r\n\r\r\n"
+    "        KRAM.EXE /N:n\r\n\r\r\n\r\r\n"
+    "Where \"n\" is the node number. \r\n\rCheck KRAM.DOC for more help.\r\n\r\r\n"
+    "\r\n\r\r\n\rTry running DEVAVED.EXE for easy installation!\r\n";
+
+TEST(SysopE2e, HelpVersionAndUnknownOptionsPrintAndTouchNothing) {
+  DoorFolder folder;  // no KRAM.CFG at all: none ends with its code 1
   struct Case {
     std::vector<std::string> arguments;
-    bool usage;
-    std::string rest;  // what the output ends with
+    std::string output_start;  // the whole output when errors is not empty
+    std::string errors;
   } cases[] = {
-      {{"--help"}, true, "man kram"},
-      {{"-h"}, true, "man kram"},
-      {{"--version"}, false, "kram 1.01\r\n"},
+      {{"--help"}, "kram 1.01: Scruffy's trading post", ""},
+      {{"-h"}, "kram 1.01: Scruffy's trading post", ""},
+      {{"/?"}, "kram 1.01: Scruffy's trading post", ""},
+      {{"--version"}, "kram 1.01\r\n", ""},
+      {{"-V"},
+       kUsage,
+       "kram: unknown option -V: the door is started as kram /N:<node> (kram "
+       "--help tells more)\n"},
+      {{"/N:2", "--bogus"},
+       kUsage,
+       "kram: unknown option --bogus: the door is started as "
+       "kram /N:<node> (kram --help tells more)\n"},
   };
   for (const Case& c : cases) {
     RunOptions options = folder.options(0);
@@ -490,14 +554,42 @@ TEST(SysopE2e, HelpAndVersionPrintAndTouchNothing) {
     ProgramRun run(options);
     EXPECT_EQ(run.wait_exit(), 0) << c.arguments[0];
     const std::string& out = run.output();
-    EXPECT_EQ(out.rfind(usage_start, 0) == 0, c.usage) << c.arguments[0] << out;
-    if (c.usage) {
-      EXPECT_NE(out.find("The full guide: " + c.rest), std::string::npos) << c.arguments[0];
+    if (c.errors.empty()) {
+      EXPECT_EQ(out.rfind(c.output_start, 0), 0u) << c.arguments[0] << out;
     } else {
-      EXPECT_EQ(out, c.rest);
+      EXPECT_EQ(out, c.output_start) << c.arguments[0];
     }
-    EXPECT_EQ(run.error_output(), "") << c.arguments[0];
+    EXPECT_EQ(run.error_output(), c.errors) << c.arguments[0];
     EXPECT_TRUE(std::filesystem::is_empty(folder.host())) << c.arguments[0];
+    EXPECT_FALSE(file_exists(folder.door() + "KRAM.LOG")) << c.arguments[0];
+  }
+}
+
+// The help is the program's own: how to call it, its files, where to look when something is
+// wrong and where the guide is; nothing of the old module's documents that do not ship.
+TEST(SysopE2e, HelpNamesTheCallsTheFilesTheLogAndTheGuide) {
+  DoorFolder folder;
+  RunOptions options = folder.options(0);
+  options.arguments = {"--help"};
+  ProgramRun run(options);
+  EXPECT_EQ(run.wait_exit(), 0);
+  const std::string& out = run.output();
+  for (const char* wanted :
+       {"kram /N:<node>", "kram --check /N:<node>", "KRAM.CFG", "KRAM.DAT", "KRAM.LOG",
+        "KNL<node>.CFG", "INFO.<node>", "man kram", "share/doc/kram/", "Look in KRAM.LOG"}) {
+    EXPECT_NE(out.find(wanted), std::string::npos) << wanted;
+  }
+  for (const char* gone : {"KRAM.DOC", "DEVAVED.EXE"}) {
+    EXPECT_EQ(out.find(gone), std::string::npos) << gone;
+  }
+  // Every line short of 80 columns (a terminal wraps at the last one), each ended as the
+  // console's lines are.
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t end = out.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(end - at, 80u) << out.substr(at, end - at);
+    at = end + 2;
   }
 }
 

@@ -13,9 +13,10 @@
 #include "support/caller_line.h"
 #include "support/program_run.h"
 #include "support/screen.h"
-#include "support/sysop_console.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
 #include "support/utf8_text.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -94,18 +95,15 @@ TEST(SysopTerminalE2e, AC1NameNeverDrivesTheMirrorAndReachesTheCallerAsTheHostWr
     write_file(folder.host() + "KNL.NWS", "");
     RunOptions options = folder.options(2);
     options.line_fd = caller.door_fd();
-    SysopConsole console;
-    console.start(options, locale.name);
+    // The sysop's console: a terminal of 80 by 25 on the program's standard input and output.
+    options.environment = {std::string("LC_ALL=") + locale.name};
+    TerminalRun console(options);
     caller.release_door_copy();
-    for (const auto& [wait_for, key] :
-         std::vector<std::pair<std::string, std::string>>{{"PAW A KEY!", " "},
-                                                          {"eturn to Streets", "T"},
-                                                          {"ell item", "B"},
-                                                          {"for sale", "A"}}) {
-      ASSERT_TRUE(caller.expect(wait_for)) << wait_for;
-      caller.send(key);
-    }
-    ASSERT_TRUE(caller.expect("PAW A KEY!"));
+    VisitDriver visit(caller);
+    ASSERT_TRUE(visit.pass_title());
+    ASSERT_TRUE(visit.enter_shop());
+    ASSERT_TRUE(visit.buy('A'));
+    ASSERT_TRUE(visit.expect("PAW A KEY!"));
     // The caller's CP437 line: 0x9B is the cent sign there, and stays.
     EXPECT_NE(caller.received().find(kC1Name), std::string::npos);
 
@@ -115,9 +113,9 @@ TEST(SysopTerminalE2e, AC1NameNeverDrivesTheMirrorAndReachesTheCallerAsTheHostWr
       return sysop.screen.visible_text(24).rfind(" " + shown_name + "  Time left: ", 0) == 0 &&
              out.find("PAW A KEY!", out.find("for sale")) != std::string::npos;
     })) << "the status line and the trade never showed the name";
-    const std::string shown = console.output();
-    console.type("\x18");
-    EXPECT_EQ(console.wait_exit(), 6);
+    const std::string shown = console.received();
+    console.send("\x18");
+    EXPECT_EQ(console.wait_exit(5s), 6);
 
     expect_no_c1(shown, locale.utf8);
     const SysopScreen sysop(shown, locale.utf8);
@@ -206,13 +204,13 @@ TEST(SysopTerminalE2e, KramInspectShowsNoControlOnATerminalOfAnyLocale) {
   for (const Locale& locale : kLocales) {
     for (const std::string& file : {ledger, news}) {
       SCOPED_TRACE(std::string(locale.name) + " " + file);
-      SysopConsole console;
       RunOptions options;
       options.program = KRAM_INSPECT_BINARY;
       options.arguments = {file};
-      console.start(options, locale.name);
-      EXPECT_EQ(console.wait_exit(), 0);
-      const std::string& shown = console.output();
+      options.environment = {std::string("LC_ALL=") + locale.name};
+      TerminalRun console(options);
+      EXPECT_EQ(console.wait_exit(5s), 0);
+      const std::string& shown = console.received();
       EXPECT_NE(shown.find(locale.utf8 ? kAsUtf8 : kLogged), std::string::npos) << shown;
       EXPECT_NE(shown.find(locale.utf8 ? kBoxAsUtf8 : kBoxName), std::string::npos) << shown;
       expect_no_c1(shown, locale.utf8);

@@ -4,8 +4,6 @@
 // caller who stops reading.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -23,10 +21,12 @@
 #include <vector>
 
 #include "support/caller_line.h"
+#include "support/pc_colour.h"
 #include "support/program_run.h"
 #include "support/screen.h"
-#include "support/sysop_console.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -50,14 +50,15 @@ std::size_t count(const std::string& text, std::string_view needle) {
 }
 
 // The visit every rendering check walks: the title, the street, the shop, the wanted list
-// with its prices, and a refusal in the message box.
+// with its prices, and a refusal in the message box. The keys after the street's come typed
+// ahead, in one write.
 void walk_to_a_refusal(CallerEnd& caller) {
-  ASSERT_TRUE(caller.expect("PAW A KEY!"));
-  caller.send(" ");
-  ASSERT_TRUE(caller.expect("eturn to Streets"));
-  caller.send("TSA ");
-  ASSERT_TRUE(caller.expect(kNotHeld));
-  ASSERT_TRUE(caller.expect("ell item"));  // the shop again after the key
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect("eturn to Streets"));
+  visit.press("TSA ");
+  ASSERT_TRUE(visit.expect(kNotHeld));
+  ASSERT_TRUE(visit.expect("ell item"));  // the shop again after the key
   caller.rest(200);
 }
 
@@ -97,8 +98,8 @@ TEST(TerminalsE2e, TelnetCallersSeeWholeBoxesAndAlignedPrices) {
     EXPECT_EQ(screen.text(top), std::string(19, ' ') + edge('\xc9', 40, '\xbb'));
     EXPECT_EQ(screen.text(top + 2).find(kTitle), 26u);
     EXPECT_EQ(screen.text(top + 4), std::string(19, ' ') + edge('\xc8', 40, '\xbc'));
-    EXPECT_EQ(screen.cell(top, 19).attr, c.colour ? 9 : 7);
-    EXPECT_EQ(screen.cell(top, 60).attr, c.colour ? 9 : 7);
+    EXPECT_EQ(screen.cell(top, 19).attr, c.colour ? pc::LightBlue : pc::LightGrey);
+    EXPECT_EQ(screen.cell(top, 60).attr, c.colour ? pc::LightBlue : pc::LightGrey);
 
     const int list = screen.find_row("items that are wanted", top);
     ASSERT_GT(list, top);
@@ -116,8 +117,8 @@ TEST(TerminalsE2e, TelnetCallersSeeWholeBoxesAndAlignedPrices) {
     EXPECT_EQ(screen.text(message - 1), std::string(12, ' ') + edge('\xc9', 52, '\xbb'));
     EXPECT_EQ(screen.text(message), std::string(12, ' ') + "\xba " + kNotHeld + " \xba");
     EXPECT_EQ(screen.text(message + 1), std::string(12, ' ') + edge('\xc8', 52, '\xbc'));
-    EXPECT_EQ(screen.cell(message, 14).attr, c.colour ? 14 : 7);
-    EXPECT_EQ(screen.cell(message, 65).attr, c.colour ? 9 : 7);
+    EXPECT_EQ(screen.cell(message, 14).attr, c.colour ? pc::Yellow : pc::LightGrey);
+    EXPECT_EQ(screen.cell(message, 65).attr, c.colour ? pc::LightBlue : pc::LightGrey);
   }
 }
 
@@ -137,12 +138,15 @@ TEST(TerminalsE2e, AvatarCallerGetsAvatarCodesOnly) {
   auto repeat = [](char c, int n) { return std::string{'\x19', c, static_cast<char>(n)}; };
   auto colour = [](int attr) { return std::string{'\x16', '\x01', static_cast<char>(attr)}; };
   const std::string& got = caller.received();
-  const std::string top = repeat(' ', 19) + colour(9) + "\xc9" + repeat('\xcd', 40) + "\xbb" +
-                          colour(0) + "\n\r" + repeat(' ', 19) + colour(9) + "\xba" + colour(10) +
-                          repeat(' ', 40) + colour(9) + "\xba" + colour(0) + "\n\r";
+  const std::string top = repeat(' ', 19) + colour(pc::LightBlue) + "\xc9" + repeat('\xcd', 40) +
+                          "\xbb" + colour(pc::Black) + "\n\r" + repeat(' ', 19) +
+                          colour(pc::LightBlue) + "\xba" + colour(pc::LightGreen) +
+                          repeat(' ', 40) + colour(pc::LightBlue) + "\xba" + colour(pc::Black) +
+                          "\n\r";
   EXPECT_NE(got.find(top), std::string::npos);
-  const std::string message = repeat(' ', 12) + colour(9) + "\xba" + colour(0) + " " + colour(14) +
-                              kNotHeld + colour(0) + " " + colour(9) + "\xba" + colour(0);
+  const std::string message = repeat(' ', 12) + colour(pc::LightBlue) + "\xba" + colour(pc::Black) +
+                              " " + colour(pc::Yellow) + kNotHeld + colour(pc::Black) + " " +
+                              colour(pc::LightBlue) + "\xba" + colour(pc::Black);
   EXPECT_NE(got.find(message), std::string::npos);
   // No ANSI control besides the RIP question (a byte 27 may still be a repeat count).
   EXPECT_EQ(count(got, "\x1b["), 1u);
@@ -178,8 +182,11 @@ class LineUnderTest {
       run_->send(keys);
     }
   }
-  bool expect(std::string_view text) {
-    return line_.socket ? caller_.expect(text) : run_->expect(text);
+  const std::string& received() const {
+    return line_.socket ? caller_.received() : run_->received();
+  }
+  bool read_more(int timeout_ms) {
+    return line_.socket ? caller_.read_more(timeout_ms) : run_->read_more(timeout_ms);
   }
   // The whole output once the program has ended by itself.
   std::string end() {
@@ -208,39 +215,39 @@ const Line kLines[] = {
 TEST(TerminalsE2e, CursorAndFunctionKeysAreOneUnusedKeyOnEveryLine) {
   for (const Line& line : kLines) {
     SCOPED_TRACE(line.what);
-    LineUnderTest visit(line);
-    ASSERT_TRUE(visit.expect("PAW A KEY!"));
-    visit.send(" ");
+    LineUnderTest line_under_test(line);
+    VisitDriver visit(line_under_test);
+    ASSERT_TRUE(visit.pass_title());
     ASSERT_TRUE(visit.expect("eturn to Streets"));
     // Down in the street, F2 in the shop: each screen is drawn once more.
-    visit.send("\x1b[B");
+    visit.press("\x1b[B");
     ASSERT_TRUE(visit.expect(kStreet));
     ASSERT_TRUE(visit.expect("eturn to Streets"));
-    visit.send("T");
+    ASSERT_TRUE(visit.enter_shop());
     ASSERT_TRUE(visit.expect("uit"));
-    visit.send("\x1bOQ");
+    visit.press("\x1bOQ");
     ASSERT_TRUE(visit.expect(kShop));
     ASSERT_TRUE(visit.expect("uit"));
-    visit.send("B");
+    ASSERT_TRUE(visit.open_sale_list());
     ASSERT_TRUE(visit.expect(kSaleList));
     ASSERT_TRUE(visit.expect("uit"));
     // Up, up in application mode, insert, F1 both ways: five keys, none of them a choice.
-    visit.send("\x1b[A\x1bOA\x1b[2~\x1b[11~\x1bOP");
+    visit.press("\x1b[A\x1bOA\x1b[2~\x1b[11~\x1bOP");
     for (int redraw = 0; redraw < 5; ++redraw) ASSERT_TRUE(visit.expect(kSaleList)) << redraw;
     ASSERT_TRUE(visit.expect("uit"));
     // A lone ESC is a key of its own, given once nothing follows it.
-    visit.send("\x1b");
+    visit.press("\x1b");
     ASSERT_TRUE(visit.expect(kSaleList));
     ASSERT_TRUE(visit.expect("uit"));
-    visit.send("QQR");
+    visit.press("QQR");
     ASSERT_TRUE(visit.expect("Now returning to: "));
-    const std::string out = visit.end();
-    EXPECT_EQ(visit.exit_code(), 0);
+    const std::string out = line_under_test.end();
+    EXPECT_EQ(line_under_test.exit_code(), 0);
     EXPECT_EQ(count(out, kStreet), 2u);
     EXPECT_EQ(count(out, kShop), 3u);  // once more after the list
     EXPECT_EQ(count(out, kSaleList), 1u + 5u + 1u);
     EXPECT_EQ(count(out, " bought"), 0u);
-    EXPECT_FALSE(file_exists(visit.folder().host() + "NOTE.3"));
+    EXPECT_FALSE(file_exists(line_under_test.folder().host() + "NOTE.3"));
   }
 }
 
@@ -297,69 +304,101 @@ TEST(TerminalsE2e, SysopMirrorDuringARemoteVisit) {
     DoorFolder folder;
     CallerEnd caller;
     RunOptions options = socket_node(folder, caller, 1);
-    SysopConsole console;
-    console.start(options, utf8 ? "C.UTF-8" : "C");
+    // The sysop's console: a terminal of 80 by 25 on the program's standard input and output.
+    options.environment = {std::string("LC_ALL=") + (utf8 ? "C.UTF-8" : "C")};
+    TerminalRun console(options);
     caller.release_door_copy();
     ASSERT_TRUE(caller.expect("PAW A KEY!"));
     // The drop file gives 30 minutes: the status line counts down from there.
     ASSERT_TRUE(console.read_until([&](const std::string& out) {
       return out.find("PAW A KEY!") != std::string::npos && minutes_shown(out, utf8) >= 0;
     }));
-    const int minutes = minutes_shown(console.output(), utf8);
+    const int minutes = minutes_shown(console.received(), utf8);
     EXPECT_GE(minutes, 29);
     EXPECT_LE(minutes, 30);
 
     // The mirror shows the caller's title box where the caller has it.
     Screen screen(80, 25);
     if (utf8) {
-      screen.feed_utf8(console.output());
+      screen.feed_utf8(console.received());
     } else {
-      screen.feed(console.output());
+      screen.feed(console.received());
     }
     const int top = screen.find_row(edge('\xc9', 40, '\xbb'));
     ASSERT_GE(top, 0);
     EXPECT_EQ(screen.text(top), std::string(19, ' ') + edge('\xc9', 40, '\xbb'));
-    EXPECT_EQ(screen.cell(top, 19).attr, 9);
+    EXPECT_EQ(screen.cell(top, 19).attr, pc::LightBlue);
     // CP437 becomes UTF-8 on the console only under a UTF-8 locale; the caller gets CP437.
-    const bool has_utf8 = console.output().find("\xe2\x95\x94\xe2\x95\x90") != std::string::npos;
-    const bool has_cp437 = console.output().find("\xc9\xcd") != std::string::npos;
+    const bool has_utf8 = console.received().find("\xe2\x95\x94\xe2\x95\x90") != std::string::npos;
+    const bool has_cp437 = console.received().find("\xc9\xcd") != std::string::npos;
     EXPECT_EQ(has_utf8, utf8);
     EXPECT_EQ(has_cp437, !utf8);
     EXPECT_NE(caller.received().find("\xc9\xcd"), std::string::npos);
 
     // Ctrl-U gives five minutes, Ctrl-D takes them back.
-    console.type("\x15");
+    console.send("\x15");
     EXPECT_TRUE(console.read_until(
         [&](const std::string& out) { return minutes_shown(out, utf8) == minutes + 5; }));
-    console.type("\x04");
+    console.send("\x04");
     EXPECT_TRUE(console.read_until(
         [&](const std::string& out) { return minutes_shown(out, utf8) == minutes; }));
     // Any other key is the caller's: it answers the title's prompt.
-    console.type(" ");
+    console.send(" ");
     EXPECT_TRUE(caller.expect(kStreet));
     // The sysop's cursor key is one unused key too: the street is drawn once more, not three
     // times (ESC, '[' and 'A' each an unknown key).
     ASSERT_TRUE(caller.expect("eturn to Streets"));
-    console.type("\x1b[A");
+    console.send("\x1b[A");
     EXPECT_TRUE(caller.expect(kStreet));
     EXPECT_EQ(count(caller.rest(400), kStreet), 0u);
     // Ctrl-X ends the call with the sysop's code.
-    console.type("\x18");
-    EXPECT_EQ(console.wait_exit(), 6);
+    console.send("\x18");
+    EXPECT_EQ(console.wait_exit(5s), 6);
 
     // Put back: colours reset, and the scroll region is the whole screen again, so a line
     // fed at the bottom row scrolls the status line away.
     Screen after(80, 25);
     if (utf8) {
-      after.feed_utf8(console.output());
+      after.feed_utf8(console.received());
     } else {
-      after.feed(console.output());
+      after.feed(console.received());
     }
-    EXPECT_EQ(after.attribute(), 7);
+    EXPECT_EQ(after.attribute(), pc::LightGrey);
     after.feed("\x1b[25;1Hlast\n\r");
     EXPECT_EQ(after.visible_text(23), "last");
     EXPECT_EQ(after.visible_text(24), "");
   }
+}
+
+// A BBS that puts its caller on a terminal line and the door on it with Connection stdio: the
+// terminal is the caller's, so the sysop's screen (a scroll region, a status line, a mirror of
+// every byte) must not open on it, however much it looks like the sysop's console.
+TEST(TerminalsE2e, AStdioCallerOnATerminalGetsNoSysopScreen) {
+  DoorFolder folder;
+  set_up_node(folder, door32(2, 0, 1), "Connection stdio\r\n");
+  TerminalRun caller(folder.options(2));
+  VisitDriver visit(caller);
+  ASSERT_TRUE(visit.expect(kRipProbe, 5s));
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.leave_street());
+  ASSERT_TRUE(visit.expect("Now returning to: "));
+  EXPECT_EQ(caller.wait_exit(), 0);
+
+  const std::string& shown = caller.received();
+  // Each screen once: a mirror would show every one of them twice.
+  for (const std::string& once :
+       {std::string("PAW A KEY!"), kStreet, std::string("Now returning to: ")}) {
+    EXPECT_EQ(count(shown, once), 1u) << once;
+  }
+  EXPECT_EQ(shown.find("\x1b[1;24r"), std::string::npos) << "a scroll region for a status line";
+  Screen screen(80, 25);
+  screen.feed(shown);
+  for (int row = 0; row < screen.rows(); ++row) {
+    EXPECT_EQ(screen.visible_text(row).find("Time left"), std::string::npos) << row;
+  }
+  // The caller's terminal gets CP437, whatever the locale says.
+  EXPECT_NE(shown.find("\xc9\xcd"), std::string::npos);
 }
 
 // CPU time the process has used, in clock ticks.

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <map>
+#include <sstream>
+#include <vector>
 
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/visit_driver.h"
+#include "support/visit_script.h"
 
 namespace kram::test {
 namespace {
@@ -35,7 +39,20 @@ std::string console_bytes(const std::initializer_list<std::string_view>& texts) 
 }
 
 const std::string kErrorBytes = console_bytes({"\n\rError!\n\r"});
-const std::string kTitle = "Scruffy's VEDIDAD AZER v.1.01";
+
+// The door folder after a visit that ended before the kit: the log KRAM.LOG is its one new
+// file (its lines given without their date and time), and nothing else changed.
+std::vector<std::string> door_folder_log_after(const std::string& door, Folder before) {
+  Folder after = snapshot(door);
+  std::vector<std::string> lines;
+  std::istringstream log(after["KRAM.LOG"]);
+  for (std::string line; std::getline(log, line);) {
+    lines.push_back(line.size() > 20 ? line.substr(20) : "short line: " + line);
+  }
+  after.erase("KRAM.LOG");
+  EXPECT_EQ(after, before);
+  return lines;
+}
 const std::string kNoBones = "Go back and dig up some BONES! You don't have any!";
 
 TEST(VisitE2e, NoArgumentsShowsTheUsageAndTouchesNothing) {
@@ -64,7 +81,13 @@ TEST(VisitE2e, MissingConfigurationEndsWithCodeOne) {
     ProgramRun run(folder.options(node));
     EXPECT_EQ(run.wait_exit(), 1) << node;
     EXPECT_EQ(run.output(), kErrorBytes) << node;
-    EXPECT_EQ(snapshot(folder.door()), door) << node;
+    const std::string n = "node " + std::to_string(node) + " [-] ";
+    EXPECT_EQ(door_folder_log_after(folder.door(), door),
+              (std::vector<std::string>{n + "error: cannot read the store configuration " +
+                                            folder.door() + "KRAM.CFG: No such file or directory",
+                                        n + "end: the store configuration cannot be read, exit "
+                                            "code 1"}))
+        << node;
     EXPECT_EQ(snapshot(folder.host()), host) << node;
   }
 }
@@ -79,7 +102,11 @@ TEST(VisitE2e, NameLineOneEndsBeforeTheKitStarts) {
     EXPECT_EQ(run.wait_exit(), 0) << node;
     EXPECT_EQ(run.output(), kErrorBytes) << node;
     EXPECT_FALSE(file_exists(folder.door() + "KRAM.DAT")) << node;
-    EXPECT_EQ(snapshot(folder.door()), door) << node;
+    EXPECT_EQ(door_folder_log_after(folder.door(), door),
+              (std::vector<std::string>{
+                  "node " + std::to_string(node) + " [-] end: the name line of " + folder.host() +
+                  "INFO." + std::to_string(node) + " is 1, which refuses the visit, exit code 0"}))
+        << node;
     EXPECT_EQ(snapshot(folder.host()), host) << node;
   }
 }
@@ -92,17 +119,16 @@ void expect_no_bones_visit(DoorFolder& folder, std::string_view why, bool asks_n
   write_file(folder.door() + "KRAM.DAT", ledger);
   const Folder host = snapshot(folder.host());
   ProgramRun run(folder.options(0));
+  VisitDriver visit(run);
   if (asks_name) {
-    ASSERT_TRUE(run.expect("enter your name")) << why;
-    run.send("Bob\r");
+    ASSERT_TRUE(visit.expect("enter your name")) << why;
+    visit.press("Bob\r");
   }
-  ASSERT_TRUE(run.expect(kTitle)) << why;
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
-  run.send(" ");
-  ASSERT_TRUE(run.expect(kNoBones)) << why;
-  ASSERT_TRUE(run.expect("PAW A KEY!")) << why;
-  run.send(" ");
-  ASSERT_TRUE(run.expect("Now returning to: ")) << why;
+  ASSERT_TRUE(visit.expect(kTitle)) << why;
+  ASSERT_TRUE(visit.pass_title()) << why;
+  ASSERT_TRUE(visit.expect(kNoBones)) << why;
+  ASSERT_TRUE(visit.paw_key()) << why;
+  ASSERT_TRUE(visit.expect("Now returning to: ")) << why;
   EXPECT_EQ(run.wait_exit(), 0) << why;
   EXPECT_EQ(run.output().find("Error!"), std::string::npos) << why;
 
@@ -174,14 +200,13 @@ TEST(VisitE2e, NegativeBonesGoOnIntoTheShop) {
   folder.write_config("2", "1");
   write_file(folder.host() + "INFO.0", standard_info("Rex", "-5"));
   ProgramRun run(folder.options(0));
-  ASSERT_TRUE(run.expect("PAW A KEY!"));
-  run.send(" ");
-  ASSERT_TRUE(run.expect("You decide that you want to check out the new VEDIDAD AZER."));
-  ASSERT_TRUE(run.expect("Bones in PAW: "));
-  ASSERT_TRUE(run.expect("-5"));
-  ASSERT_TRUE(run.expect("eturn to Streets"));
-  run.send("R");
-  ASSERT_TRUE(run.expect("Now returning to: "));
+  VisitDriver visit(run);
+  ASSERT_TRUE(visit.pass_title());
+  ASSERT_TRUE(visit.expect(kStreet));
+  ASSERT_TRUE(visit.expect("Bones in PAW: "));
+  ASSERT_TRUE(visit.expect("-5"));
+  ASSERT_TRUE(visit.leave_street());
+  ASSERT_TRUE(visit.expect("Now returning to: "));
   EXPECT_EQ(run.wait_exit(), 0);
   EXPECT_EQ(run.output().find(kNoBones), std::string::npos);
   // The visit was counted.
@@ -196,17 +221,15 @@ TEST(VisitE2e, ThirdVisitOfADayWithTwoAllowedShowsMessageTwo) {
   for (int visit = 1; visit <= 3; ++visit) {
     SCOPED_TRACE(visit);
     ProgramRun run(folder.options(0));
-    ASSERT_TRUE(run.expect("PAW A KEY!"));
-    run.send(" ");
+    VisitDriver caller(run);
+    ASSERT_TRUE(caller.pass_title());
     if (visit < 3) {
-      ASSERT_TRUE(run.expect("eturn to Streets"));
-      run.send("R");
+      ASSERT_TRUE(caller.leave_street());
     } else {
-      ASSERT_TRUE(run.expect(kMaxTurns));
-      ASSERT_TRUE(run.expect("PAW A KEY!"));
-      run.send(" ");
+      ASSERT_TRUE(caller.expect(kMaxTurns));
+      ASSERT_TRUE(caller.paw_key());
     }
-    ASSERT_TRUE(run.expect("Now returning to: "));
+    ASSERT_TRUE(caller.expect("Now returning to: "));
     EXPECT_EQ(run.wait_exit(), 0);
     const bool refused = run.output().find(kMaxTurns) != std::string::npos;
     const bool street = run.output().find("eturn to Streets") != std::string::npos;
@@ -235,11 +258,10 @@ TEST(VisitE2e, NameLinesThatOnlyStartWithOneAreNotRefused) {
     folder.write_config();
     folder.write_info(0, {"3", "1", "1", "Rex", name, "0", "0"});
     ProgramRun run(folder.options(0));
-    ASSERT_TRUE(run.expect("PAW A KEY!")) << name;
-    run.send(" ");
-    ASSERT_TRUE(run.expect(kNoBones)) << name;
-    ASSERT_TRUE(run.expect("PAW A KEY!")) << name;
-    run.send(" ");
+    VisitDriver visit(run);
+    ASSERT_TRUE(visit.pass_title()) << name;
+    ASSERT_TRUE(visit.expect(kNoBones)) << name;
+    ASSERT_TRUE(visit.paw_key()) << name;
     EXPECT_EQ(run.wait_exit(), 0) << name;
     EXPECT_EQ(run.output().find("Error!"), std::string::npos) << name;
   }

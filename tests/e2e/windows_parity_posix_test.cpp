@@ -10,7 +10,7 @@
 
 #include "support/program_run.h"
 #include "support/temp_dir.h"
-#include "support/visit_script.h"
+#include "support/visit_driver.h"
 
 namespace kram::test {
 namespace {
@@ -27,13 +27,11 @@ struct Visit {
 Visit run_visit(const RunOptions& options, const std::string& host) {
   Visit visit;
   ProgramRun run(options);
-  for (const ScriptStep& step : kTradeVisit) {
-    if (!run.expect(step.wait_for, 60s)) {
-      visit.failure = std::string("never showed ") + step.wait_for + "; output: " + run.output() +
-                      "; stderr: " + run.error_output();
-      return visit;
-    }
-    run.send(step.key);
+  VisitDriver caller(run, {}, 60s);
+  if (const testing::AssertionResult done = caller.trade_visit(); !done) {
+    visit.failure = std::string(done.message()) + "; output: " + run.output() +
+                    "; stderr: " + run.error_output();
+    return visit;
   }
   visit.exit_code = run.wait_exit(60s);
   visit.output = run.output();

@@ -94,6 +94,17 @@ TEST_P(PlayerInfoReaders, VersionLineComparesInSinglePrecision) {
   EXPECT_EQ(info_real(files_, 4), 0.0f);
 }
 
+// Line 38 holds the host game's version; a host that pads it with a tab (or any white space
+// the C library's reader skips) still names its version.
+TEST_P(PlayerInfoReaders, VersionLineAfterLeadingWhiteSpace) {
+  for (const char* version : {"\t2.02", " \t 2.02", "\v\f2.02", "\r2.02"}) {
+    std::string info;
+    for (int line = 1; line < 38; ++line) info += "0\r\n";
+    write_info(info + version + "\r\n");
+    EXPECT_EQ(info_real(files_, 38), 2.02f) << testing::PrintToString(version);
+  }
+}
+
 TEST_P(PlayerInfoReaders, BadFilesGiveValuesWithoutHarm) {
   // Binary junk: high bytes and a lone CR are characters like any other, but a line is a C
   // text, so a NUL ends its value (the line still runs on to its line feed).
@@ -182,10 +193,10 @@ TEST(InfoConversions, RealsReadLikeStrtod) {
     std::string text;
     float value;
   } reals[] = {
-      {"2.02", 2.02f}, {"  -1.5e2x", -150.0f}, {"1.", 1.0f},  {".5", 0.5f},
-      {"1e", 1.0f},    {"1e+", 1.0f},          {"abc", 0.0f}, {"0x10", 0.0f},
-      {"inf", 0.0f},   {"nan", 0.0f},          {".", 0.0f},   {"-", 0.0f},
-      {"3e-2", 0.03f},
+      {"2.02", 2.02f}, {"  -1.5e2x", -150.0f}, {"1.", 1.0f},         {".5", 0.5f},
+      {"1e", 1.0f},    {"1e+", 1.0f},          {"abc", 0.0f},        {"0x10", 0.0f},
+      {"inf", 0.0f},   {"nan", 0.0f},          {".", 0.0f},          {"-", 0.0f},
+      {"3e-2", 0.03f}, {"\t2.02", 2.02f},      {"\n\v\f\r 1", 1.0f}, {"\t x1", 0.0f},
   };
   for (const RealCase& c : reals) EXPECT_EQ(info_real_of(c.text), c.value) << c.text;
   EXPECT_EQ(info_real_of("1e400"), std::numeric_limits<float>::infinity());

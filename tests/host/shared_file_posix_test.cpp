@@ -16,8 +16,10 @@
 
 #include "host/shared_file.h"
 #include "host/shared_open_fixture.h"
+#include "port/user.h"
 #include "support/captured_kit.h"
 #include "support/lock_holder.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 #include "support/test_clock.h"
 
@@ -34,9 +36,7 @@ TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
   write_file(path(), "read only");
   chmod(path().c_str(), 0444);
   chmod(dir_.path().c_str(), 0755);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+  const std::optional<int> failures_seen = test::exit_code_as_other_user([&] {
     on_node(2);
     int failures = 0;
     {
@@ -52,13 +52,42 @@ TEST_F(SharedOpen, ReadOnlyFileIsReadAtOnceAndWaitedForOnlyByWriters) {
     on_node(0);
     if (!shared_open(path(), "rt", sharing_).has_value()) failures |= 4;  // reading is allowed
     if (shared_open(path(), "r+b", sharing_).has_value()) failures |= 8;  // once, no wait
-    _exit(failures);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot drop root's rights here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failure bits";
+    return failures;
+  });
+  if (!failures_seen) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(*failures_seen, 0) << "failure bits";
+}
+
+// A file the folder will not let be made fails at once, on both paths, and is worded with the
+// folder and the user; a file that is there and refuses is still waited for.
+TEST_F(SharedOpen, AFileItsFolderRefusesToMakeFailsAtOnce) {
+  const std::string folder = path("locked/");
+  ASSERT_EQ(mkdir(folder.c_str(), 0555), 0);
+  chmod(dir_.path().c_str(), 0755);
+  const std::optional<int> failures_seen = test::exit_code_as_other_user([&] {
+    int failures = 0;
+    for (int node : {0, 2}) {
+      on_node(node);
+      CapturedKit kit;
+      kit.stay_connected();
+      CountingClock clock;
+      const port::Result<SharedFile> note = shared_open_append(folder + "NOTE.3", "ab", sharing_);
+      const port::Result<SharedFile> ledger =
+          shared_open_truncate(folder + "KRAM.DAT", "wb", sharing_);
+      if (note || note.error() != port::kFolderNotWritable) failures |= 1;
+      if (ledger || ledger.error() != port::kFolderNotWritable) failures |= 2;
+      if (clock.seconds_reads > 2u) failures |= 4;  // one reading per open, no wait
+      if (failed_open_problem("open the note file", folder + "NOTE.3", note.failure()) !=
+          "cannot open the note file " + folder + "NOTE.3: the host folder " + folder +
+              " is not writable by " + port::user_name()) {
+        failures |= 8;
+      }
+    }
+    return failures;
+  });
+  if (!failures_seen) GTEST_SKIP() << "cannot drop root's rights here";
+  EXPECT_EQ(*failures_seen, 0) << "failure bits";
+  EXPECT_FALSE(file_exists(folder + "NOTE.3"));
 }
 
 TEST_F(SharedOpen, OnlyRegularFilesAndNoWriteThroughALastSymlink) {

@@ -122,6 +122,63 @@ TEST_F(SharedOpen, KitSupervisesBetweenAttemptsAndTheOpenSucceedsWhenLetGo) {
   EXPECT_EQ(clock.seconds_reads, 3u);
 }
 
+// A caller stalls while the door waits: the sysop reads in the log when the wait began, why,
+// and how it ended.
+TEST_F(SharedOpen, AWaitIsLoggedAsItBeginsAndAsItEnds) {
+  write_file(path(), "data");
+  on_node(2);
+  CapturedKit kit;
+  kit.stay_connected();
+  test::TempDir logs;
+  const std::string log = logs.file("visits.log");
+  doorkit::kit_log_to(log);
+  doorkit::kit_log_event("first");  // the log is the kit's, from its first line
+  const auto events = [&] {
+    std::vector<std::string> lines;
+    std::string text = read_file(log);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      const std::size_t caller = line.find("] ");
+      lines.push_back(caller == std::string::npos ? line : line.substr(caller + 2));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+  };
+  {
+    LockHolder holder(path(), 60);
+    CountingClock clock;
+    EXPECT_FALSE(shared_open(path(), "r+b", sharing_).has_value());
+  }
+  {
+    LockHolder holder(path(), 60);
+    // Readings: the wait's start, the first refusal (a moment in: no line yet), the second (a
+    // second in: the line, and its time), the third.
+    CountingClock clock({7000, 7000, 7001, 7001, 7002});
+    clock.on_read = [&](std::size_t i) {
+      if (i == 4) holder.release();  // let go two seconds into the wait
+    };
+    EXPECT_TRUE(shared_open(path(), "r+b", sharing_).has_value());
+  }
+  {
+    LockHolder holder(path(), 60);
+    CountingClock clock({7000, 7000});
+    clock.on_read = [&](std::size_t i) {
+      if (i == 1) holder.release();  // let go within the second: a moment's wait, no line
+    };
+    EXPECT_TRUE(shared_open(path(), "r+b", sharing_).has_value());
+    // Not held at all: no wait, no line.
+    EXPECT_TRUE(shared_open(path(), "rt", sharing_).has_value());
+  }
+  EXPECT_EQ(events(), (std::vector<std::string>{
+                          "first",
+                          "waiting for " + path() + ", held by another program",
+                          "gave up waiting for " + path() + " after 20 s",
+                          "waiting for " + path() + ", held by another program",
+                          "done waiting for " + path() + " after 2 s",
+                      }));
+}
+
 TEST_F(SharedOpen, OtherErrorsFailAtOnceOnTheSharedPath) {
   on_node(2);
   CapturedKit kit;
@@ -210,7 +267,8 @@ TEST_F(SharedOpen, ReadersShareAndWritersExcludeFromNodeOneOn) {
           << node << " " << c.mode << " " << static_cast<int>(c.held);
       EXPECT_EQ(clock.seconds_reads, c.waits ? 21u : 1u) << node << " " << c.mode;
       if (c.waits) {
-        EXPECT_EQ(file.error(), EAGAIN) << node << " " << c.mode;
+        // Not the system's words for it: the sysop must learn another program kept the file.
+        EXPECT_EQ(file.error(), port::kHeldTooLong) << node << " " << c.mode;
       }
     }
     // Two readers of one process stand side by side, and a writer waits for them.

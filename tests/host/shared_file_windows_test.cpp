@@ -147,7 +147,7 @@ TEST_F(SharedOpenWindows, ReadersShareTheirHoldAndKeepOutWriters) {
   CountingClock clock;
   const port::Result<SharedFile> writer = shared_open(path(), "r+b", sharing_);
   EXPECT_FALSE(writer.has_value());
-  EXPECT_EQ(writer.error(), EAGAIN);
+  EXPECT_EQ(writer.error(), port::kHeldTooLong);
   EXPECT_EQ(clock.reads, 21u);
 }
 

@@ -6,11 +6,13 @@
 
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 #include "term/colour_text.h"
 
 namespace kram {
 namespace {
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 using test::Screen;
@@ -119,12 +121,12 @@ TEST_F(ItemRow, RowOfAAtMultiplierOne) {
   const std::string expected = Trace()
                                    .blanks(8)
                                    .key_label("A")
-                                   .colour(11)
+                                   .colour(pc::LightCyan)
                                    .text(" 1 ")
-                                   .colour(13)
+                                   .colour(pc::LightMagenta)
                                    .text(" agility point")
                                    .blanks(25)
-                                   .colour(11)
+                                   .colour(pc::LightCyan)
                                    .text("150")
                                    .ends(1)
                                    .str();
@@ -173,8 +175,8 @@ TEST_F(ItemRow, LastDigitStandsInColumn56WhateverTheWidth) {
       EXPECT_EQ(row.substr(8, 6), "(B) 1 ");
       const std::string_view name = item_name(kind);
       EXPECT_EQ(row.substr(14, name.size()), name);
-      EXPECT_EQ(screen.cell(0, 55).attr, 11);
-      EXPECT_EQ(screen.cell(0, 15).attr, 13);
+      EXPECT_EQ(screen.cell(0, 55).attr, pc::LightCyan);
+      EXPECT_EQ(screen.cell(0, 15).attr, pc::LightMagenta);
       EXPECT_EQ(screen.cursor_row(), 1);
       EXPECT_EQ(screen.cursor_column(), 0);
     }

@@ -7,10 +7,14 @@
 #include "shop/shop.h"
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 
 namespace kram {
 namespace {
+namespace held = test::held;
+namespace msg = test::msg;
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 using test::Screen;
@@ -24,7 +28,7 @@ const std::string kWagging = "Quit wagging your tail and decide,";
 
 Trace& street(Trace& t, const std::string& phrase, std::string_view bones = "5,000") {
   t.heading()
-      .colour(14)
+      .colour(pc::Yellow)
       .text("You decide that you want to check out the new VEDIDAD AZER.")
       .ends(1)
       .text("You enter the new building to find out what goods are in")
@@ -32,25 +36,27 @@ Trace& street(Trace& t, const std::string& phrase, std::string_view bones = "5,0
       .text("stock. A sign reads \"Open for Business!\" ")
       .ends(2)
       .separator();
-  t.colour(11).ends(1).text("Bones in PAW: ").colour(3).text(bones).ends(4);
-  t.colour(11).blanks(16).key_label("T").text("ake a look inside!").ends(1);
+  t.colour(pc::LightCyan).ends(1).text("Bones in PAW: ").colour(pc::Cyan).text(bones).ends(4);
+  t.colour(pc::LightCyan).blanks(16).key_label("T").text("ake a look inside!").ends(1);
   t.blanks(16).key_label("R").text("eturn to Streets").ends(7);
   return t.nag(phrase);
 }
 
 Trace& shop(Trace& t, const std::string& phrase, std::string_view bones = "5,000") {
   t.heading()
-      .colour(14)
+      .colour(pc::Yellow)
       .text("You walk into the  VEDIDAD AZER. Scruffy is standing behind")
       .ends(1)
       .text("the counter.  You look around and see the list of items. ")
       .ends(1)
       .text("Scruffy begins his speech:")
       .ends(2);
-  t.colour(3).text("\"Many items are here for sale or purchase. Make your choice.\"").ends(2);
+  t.colour(pc::Cyan);
+  t.text("\"Many items are here for sale or purchase. Make your choice.\"").ends(2);
   t.separator();
-  t.colour(11).blanks(6).ends(1).text("BONES IN PAW: ").colour(3).text(bones).ends(4);
-  t.colour(11).blanks(16).key_label("B").text("uy item").ends(1);
+  t.colour(pc::LightCyan).blanks(6).ends(1);
+  t.text("BONES IN PAW: ").colour(pc::Cyan).text(bones).ends(4);
+  t.colour(pc::LightCyan).blanks(16).key_label("B").text("uy item").ends(1);
   t.blanks(16).key_label("S").text("ell item").ends(1);
   t.blanks(16).key_label("Q").text("uit").ends(4);
   return t.nag(phrase);
@@ -82,23 +88,18 @@ Trace& item_list_screen(Trace& t, ListMode mode, ListShape shape, const std::str
       .text("Here is a current list of items that are")
       .text(mode == ListMode::ForSale ? " for sale.  " : " wanted ")
       .ends(2);
-  t.blanks(16).colour(3).text("Item").blanks(31).text("Bones").ends(1);
-  t.blanks(16).colour(12).text("----").blanks(31).text("-----").ends(1);
+  t.blanks(16).colour(pc::Cyan).text("Item").blanks(31).text("Bones").ends(1);
+  t.blanks(16).colour(pc::LightRed).text("----").blanks(31).text("-----").ends(1);
   for (const Row& r : rows)
     t.item_row(r.key, r.name, mode == ListMode::ForSale ? r.for_sale : r.wanted);
   if (shape.row_j) t.item_row('J', " hot-dog jump", "1,500");
   if (shape.row_x) t.item_row('X', " in heat", "1,650");
-  t.blanks(8).key_label("Q").colour(15).text("uit").ends(shape.quit_line_ends);
+  t.blanks(8).key_label("Q").colour(pc::White).text("uit").ends(shape.quit_line_ends);
   return t.nag(phrase);
 }
 
 constexpr ListShape kFullSaleList{true, true, 3};
 constexpr ListShape kWantedList{false, false, 5};
-
-const char* const kMessage3 = "Hey! Don't be so greedy!  Leave some for others!!!";
-const char* const kMessage4 = "You do not have enough bones to make the purchase!";
-const char* const kMessage6 = "You can't sell the item because you don't have it!";
-const char* const kMessage9 = "This is a Kennelia v.2.02+ feture.  Try upgrading!";
 
 class MenuTest : public ShopTest {
  protected:
@@ -183,8 +184,8 @@ TEST_F(ShopMenu, ShowsTheBonesAfterATrade) {
   screen.feed(kit.output());
   const int second = screen.find_row("BONES IN PAW: 4,850");
   ASSERT_GE(second, 0);
-  EXPECT_EQ(screen.cell(second, 14).attr, 3);
-  EXPECT_EQ(screen.cell(second, 13).attr, 11);
+  EXPECT_EQ(screen.cell(second, 14).attr, pc::Cyan);
+  EXPECT_EQ(screen.cell(second, 13).attr, pc::LightCyan);
 }
 
 using ItemList = MenuTest;
@@ -281,7 +282,7 @@ TEST_F(ItemList, JumpBeforeVersion202ShowsMessageNine) {
   Trace t;
   item_list_screen(t, ListMode::ForSale, {true, false, 4}, phrase(0))
       .ends(1)
-      .message_box(kMessage9);
+      .message_box(msg::text(msg::NewerHost));
   EXPECT_EQ(attr_trace(kit.output()), t.str());
   EXPECT_EQ(standing_.bones, 5000);
   EXPECT_EQ(standing_.purchases, 0);
@@ -309,7 +310,7 @@ TEST_F(ItemList, PurchasesFromTheListAndTheirPrices) {
     // Two line ends, then the report.
     std::string after = kit.output().substr(kit.output().find(phrase(0)));
     after = after.substr(after.find('.') + 1);
-    after = attr_trace(after, 14);
+    after = attr_trace(after, pc::Yellow);
     EXPECT_EQ(after.substr(0, 4), "\n\r\n\r");
     if (after.size() > 4) {
       EXPECT_NE(after[4], '\n');
@@ -331,7 +332,9 @@ TEST_F(ItemList, SecondPurchaseOfAnyKindIsTooGreedy) {
     CapturedKit kit(std::string(1, key) + "k");
     trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
-    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0)).ends(1).message_box(kMessage3);
+    item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0))
+        .ends(1)
+        .message_box(msg::text(msg::TooGreedy));
     EXPECT_EQ(attr_trace(kit.output()), t.str());
     EXPECT_EQ(standing_.bones, 5000);
   }
@@ -345,7 +348,7 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
     trading_post().item_list_menu(ListMode::ForSale);
     Trace t;
     item_list_screen(t, ListMode::ForSale, kFullSaleList, phrase(0));
-    t.ends(1).message_box(kMessage4);
+    t.ends(1).message_box(msg::text(msg::TooPoor));
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   {
@@ -353,14 +356,15 @@ TEST_F(ItemList, RefusedPurchaseAndSaleShowTheirBoxes) {
     CapturedKit kit("Ak");
     trading_post().item_list_menu(ListMode::Wanted);
     Trace t;
-    item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0)).message_box(kMessage6);
+    item_list_screen(t, ListMode::Wanted, kWantedList, phrase(0))
+        .message_box(msg::text(msg::NotHeld));
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   EXPECT_EQ(standing_.bones, 149);
 }
 
 TEST_F(ItemList, SaleFromTheWantedList) {
-  standing_.holdings[5] = 2;  // alley fights
+  standing_.holdings[held::AlleyFights] = 2;
   CapturedKit kit("fk");
   trading_post().item_list_menu(ListMode::Wanted);
   Trace t;
@@ -369,7 +373,7 @@ TEST_F(ItemList, SaleFromTheWantedList) {
   std::string after = kit.output().substr(kit.output().rfind('.') + 1);
   EXPECT_EQ(after.substr(0, 2), "\n\r");
   EXPECT_EQ(standing_.bones, 5450);
-  EXPECT_EQ(standing_.holdings[5], 1);
+  EXPECT_EQ(standing_.holdings[held::AlleyFights], 1);
   EXPECT_EQ(standing_.sales, 1);
 }
 
@@ -415,8 +419,9 @@ TEST_F(NagPrompt, NameColourCodesTakeEffectAndAnUnreadableFileShowsZero) {
     CapturedKit kit;
     trading_post().nag_prompt();
     Trace t;
-    t.colour(14).text(phrase).colour(12).text(" ").colour(15).text("Rex");
-    t.colour(10).text(" the ").colour(12).text("Red").colour(14).text(".");
+    t.colour(pc::Yellow).text(phrase).colour(pc::LightRed).text(" ").colour(pc::White).text("Rex");
+    t.colour(pc::LightGreen).text(" the ").colour(pc::LightRed).text("Red");
+    t.colour(pc::Yellow).text(".");
     EXPECT_EQ(attr_trace(kit.output()), t.str());
   }
   remove_info();

@@ -12,11 +12,15 @@
 #include "host/note_record.h"
 #include "shop/shop_fixture.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
 namespace kram {
 namespace {
+namespace held = test::held;
+namespace msg = test::msg;
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 using test::read_file;
@@ -29,10 +33,9 @@ constexpr std::int32_t kMaxBones = std::numeric_limits<std::int32_t>::max();
 constexpr ItemKind kAgility = ItemKind::AgilityPoint;
 constexpr ItemKind kHeat = ItemKind::InHeat;
 
-// The box a refusal shows, by its message number; which text each number has is checked on
-// its own below.
-std::string box(int number) {
-  return Trace().message_box(message_text(static_cast<Message>(number))).str();
+// The box a refusal shows, with the message's text as the tests have it.
+std::string box(msg::TestMessage message) {
+  return Trace().message_box(msg::text(message)).str();
 }
 
 // What a trade may change, to show that a refused one changes none of it.
@@ -71,6 +74,7 @@ TEST(Messages, EveryMessageClosesTheFrameAndEachNumberHasItsOwnText) {
     EXPECT_EQ(row.back(), '\xba');
     EXPECT_EQ(screen.text(11).back(), '\xbb');
     texts.insert(row.substr(14, 50));
+    EXPECT_EQ(row.substr(14, 50), msg::text(static_cast<msg::TestMessage>(number)));
   }
   EXPECT_EQ(texts.size(), 9u);
   // A few by their number; the heat pair is the easiest to swap.
@@ -84,8 +88,8 @@ TEST(Messages, EveryMessageClosesTheFrameAndEachNumberHasItsOwnText) {
 
 TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
   CapturedKit kit("k");
-  show_message(static_cast<Message>(4));
-  EXPECT_EQ(attr_trace(kit.output()), box(4));
+  show_message(Message::TooPoor);
+  EXPECT_EQ(attr_trace(kit.output()), box(msg::TooPoor));
 
   Screen screen;
   screen.feed(kit.output());
@@ -96,17 +100,17 @@ TEST(MessageBox, FramedMessageThenTheKeyPrompt) {
             std::string(12, ' ') + "\xba You do not have enough bones to make the purchase! \xba");
   EXPECT_EQ(screen.text(top + 2), std::string(12, ' ') + "\xc8" + std::string(52, '\xcd') + "\xbc");
   for (int row = top; row <= top + 2; ++row) {
-    EXPECT_EQ(screen.cell(row, 12).attr, 9) << row;
-    EXPECT_EQ(screen.cell(row, 65).attr, 9) << row;
+    EXPECT_EQ(screen.cell(row, 12).attr, pc::LightBlue) << row;
+    EXPECT_EQ(screen.cell(row, 65).attr, pc::LightBlue) << row;
   }
-  EXPECT_EQ(screen.cell(top + 1, 14).attr, 14);
-  EXPECT_EQ(screen.cell(top + 1, 63).attr, 14);
+  EXPECT_EQ(screen.cell(top + 1, 14).attr, pc::Yellow);
+  EXPECT_EQ(screen.cell(top + 1, 63).attr, pc::Yellow);
   EXPECT_EQ(screen.text(top + 12), "(PAW A KEY!)");
 }
 
 TEST(MessageBox, WaitsForExactlyOneKey) {
   CapturedKit kit("kz");
-  show_message(static_cast<Message>(9));
+  show_message(Message::NeedsNewerHost);
   EXPECT_EQ(doorkit::kit_get_key(true), 'z');
 }
 
@@ -120,24 +124,25 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
     const char* heat;
     ItemKind kind;
     std::int32_t price;
-    int message;  // 0: completed
+    msg::TestMessage message;  // None: the purchase is made
     std::int32_t bones_after;
   } cases[] = {
-      {"price equal to the bones", 150, 0, "0", kAgility, 150, 0, 0},
-      {"one bone short", 149, 0, "0", kAgility, 150, 4, 149},
-      {"second purchase", 5000, 1, "0", kAgility, 150, 3, 5000},
-      {"second purchase before the price", 10, 1, "0", kAgility, 150, 3, 10},
-      {"second purchase before heat", 5000, 1, "1", kHeat, 1000, 3, 5000},
-      {"in heat", 5000, 0, "1", kHeat, 1000, 7, 5000},
-      {"safe day", 5000, 0, "2", kHeat, 1000, 8, 5000},
-      {"price before heat", 999, 0, "1", kHeat, 1000, 4, 999},
-      {"neither in heat nor safe", 5000, 0, "0", kHeat, 1000, 0, 4000},
-      {"another heat value", 5000, 0, "3", kHeat, 1000, 0, 4000},
-      {"heat line wraps to 4464", 5000, 0, "70000", kHeat, 1000, 0, 4000},
-      {"heat only matters for the in-heat item", 5000, 0, "1", kAgility, 150, 0, 4850},
-      {"jump", 5000, 0, "1", ItemKind::HotDogJump, 1100, 0, 3900},
-      {"whole purse", kMaxBones, 0, "0", ItemKind::Pup, kMaxBones, 0, 0},
-      {"negative price stops at the top", kMaxBones - 10, 0, "0", kAgility, -150, 0, kMaxBones},
+      {"price equal to the bones", 150, 0, "0", kAgility, 150, msg::None, 0},
+      {"one bone short", 149, 0, "0", kAgility, 150, msg::TooPoor, 149},
+      {"second purchase", 5000, 1, "0", kAgility, 150, msg::TooGreedy, 5000},
+      {"second purchase before the price", 10, 1, "0", kAgility, 150, msg::TooGreedy, 10},
+      {"second purchase before heat", 5000, 1, "1", kHeat, 1000, msg::TooGreedy, 5000},
+      {"in heat", 5000, 0, "1", kHeat, 1000, msg::InHeat, 5000},
+      {"safe day", 5000, 0, "2", kHeat, 1000, msg::SafeDay, 5000},
+      {"price before heat", 999, 0, "1", kHeat, 1000, msg::TooPoor, 999},
+      {"neither in heat nor safe", 5000, 0, "0", kHeat, 1000, msg::None, 4000},
+      {"another heat value", 5000, 0, "3", kHeat, 1000, msg::None, 4000},
+      {"heat line wraps to 4464", 5000, 0, "70000", kHeat, 1000, msg::None, 4000},
+      {"heat only matters for the in-heat item", 5000, 0, "1", kAgility, 150, msg::None, 4850},
+      {"jump", 5000, 0, "1", ItemKind::HotDogJump, 1100, msg::None, 3900},
+      {"whole purse", kMaxBones, 0, "0", ItemKind::Pup, kMaxBones, msg::None, 0},
+      {"negative price stops at the top", kMaxBones - 10, 0, "0", kAgility, -150, msg::None,
+       kMaxBones},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,9 +156,9 @@ TEST_F(BuyItem, ChecksRunInOrderAndTheFirstFailureRefuses) {
     const Standing before = standing_of(standing_);
     CapturedKit kit("kk");
     const bool done = trading_post().buy_item(c.price, c.kind);
-    EXPECT_EQ(done, c.message == 0);
+    EXPECT_EQ(done, c.message == msg::None);
     EXPECT_EQ(v.bones, c.bones_after);
-    if (c.message != 0) {
+    if (c.message != msg::None) {
       EXPECT_EQ(attr_trace(kit.output()), box(c.message));
       EXPECT_EQ(standing_of(standing_), before);
     } else {
@@ -169,10 +174,12 @@ TEST_F(BuyItem, ShowsTheTradeBetweenTwoRulesAndWaitsForAKey) {
   CapturedKit kit("xy");
   ASSERT_TRUE(trading_post().buy_item(150, kAgility));
   const std::string rule = "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r";
-  EXPECT_EQ(attr_trace(kit.output()), "\n\r{12}" + rule + "\n\r{14}" + std::string(16, ' ') +
-                                          "{9}Rex{14} bought {12}1{15} agility point!  \n\r\n\r" +
-                                          "{12}" + rule + "\n\r\n\r" +
-                                          "{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r");
+  EXPECT_EQ(
+      attr_trace(kit.output()),
+      pc::marks("\n\r{LightRed}") + rule + pc::marks("\n\r{Yellow}") + std::string(16, ' ') +
+          pc::marks("{LightBlue}Rex{Yellow} bought {LightRed}1{White} agility point!  \n\r\n\r") +
+          pc::marks("{LightRed}") + rule + "\n\r\n\r" +
+          pc::marks("{LightCyan}({Cyan}PAW A KEY!{LightCyan}){Yellow}\x1b[K\n\r\n\r"));
   EXPECT_EQ(doorkit::kit_get_key(true), 'y');  // exactly one key taken
 }
 
@@ -185,9 +192,15 @@ TEST_F(BuyItem, ANoteFileThatCannotBeOpenedIsNamedAndTheTradeStillShown) {
   CapturedKit kit("k");
   ASSERT_TRUE(shop.buy_item(150, kAgility));
   const std::string shown = attr_trace(kit.output());
-  EXPECT_EQ(shown.rfind("\n\rCan't open file: " + host().path() + "gone/NOTE.3.{12}---:", 0), 0u)
+  EXPECT_EQ(
+      shown.rfind("\n\rCan't open file: " + host().path() + pc::marks("gone/NOTE.3.{LightRed}---:"),
+                  0),
+      0u)
       << shown;
-  EXPECT_NE(shown.find("{9}Rex{14} bought {12}1{15} agility point!  "), std::string::npos) << shown;
+  EXPECT_NE(
+      shown.find(pc::marks("{LightBlue}Rex{Yellow} bought {LightRed}1{White} agility point!  ")),
+      std::string::npos)
+      << shown;
 }
 
 // A visit may end at the key wait after a trade (a hang-up here), when the host's files
@@ -216,7 +229,7 @@ TEST_F(BuyItem, TheLogTellsTheTradeBeforeTheKeyWaitAndWhenTheHostWasNotTold) {
     standing_.bones = 5000;
     {
       CapturedKit kit;  // no key: the caller is gone by the wait
-      doorkit::kit_open_log(log);
+      doorkit::kit_log_to(log);
       EXPECT_THROW(trading_post().buy_item(150, kAgility), test::KitEnded);
     }
     const std::string text = read_file(log);
@@ -264,7 +277,7 @@ TEST_F(SellItem, OneSalePerVisitAndBonesStopAtTheTop) {
       expect_line_ends_then_report(kit.output(), 1);
       EXPECT_EQ(v.sales, 1);
     } else {
-      EXPECT_EQ(attr_trace(kit.output()), box(5));
+      EXPECT_EQ(attr_trace(kit.output()), box(msg::NoBankrupting));
       EXPECT_EQ(standing_of(standing_), before);
     }
   }
@@ -280,14 +293,14 @@ TEST_F(TradeItem, HeldCountCheckComesBeforeTheSaleLimit) {
   {
     CapturedKit kit("k");
     trading_post().trade_item(ListMode::Wanted, 150, kAgility);  // holds none
-    EXPECT_EQ(attr_trace(kit.output()), box(6));
+    EXPECT_EQ(attr_trace(kit.output()), box(msg::NotHeld));
   }
-  v.holdings[0] = 1;
+  v.holdings[held::AgilityPoints] = 1;
   const Standing holding = standing_of(standing_);
   {
     CapturedKit kit("k");
     trading_post().trade_item(ListMode::Wanted, 150, kAgility);
-    EXPECT_EQ(attr_trace(kit.output()), box(5));
+    EXPECT_EQ(attr_trace(kit.output()), box(msg::NoBankrupting));
   }
   EXPECT_EQ(standing_of(standing_), holding);
   EXPECT_EQ(before.bones, v.bones);
@@ -297,11 +310,11 @@ TEST_F(TradeItem, SaleAtMultiplierTwoPaysHalfTheListPriceTwice) {
   write_info({{2, "2"}});
   ShopStanding& v = standing_;
   v.bones = 10;
-  v.holdings[0] = 3;
+  v.holdings[held::AgilityPoints] = 3;
   CapturedKit kit("kk");
   trading_post().trade_item(ListMode::Wanted, 150, kAgility);
   EXPECT_EQ(v.bones, 160);
-  EXPECT_EQ(v.holdings[0], 2);
+  EXPECT_EQ(v.holdings[held::AgilityPoints], 2);
   EXPECT_EQ(v.sales, 1);
   expect_line_ends_then_report(kit.output(), 1);
 }
@@ -314,13 +327,13 @@ TEST_F(TradeItem, APupBoughtCanBeSoldInTheSameVisit) {
     trading_post().trade_item(ListMode::ForSale, 450, ItemKind::Pup);
     expect_line_ends_then_report(kit.output(), 2);
   }
-  EXPECT_EQ(v.holdings[2], 1);
+  EXPECT_EQ(v.holdings[held::Pups], 1);
   EXPECT_EQ(v.bones, 550);
   {
     CapturedKit kit("kk");
     trading_post().trade_item(ListMode::Wanted, 450, ItemKind::Pup);
   }
-  EXPECT_EQ(v.holdings[2], 0);
+  EXPECT_EQ(v.holdings[held::Pups], 0);
   EXPECT_EQ(v.bones, 775);
   EXPECT_EQ(v.purchases, 1);
   EXPECT_EQ(v.sales, 1);
@@ -330,8 +343,8 @@ TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
   struct Case {
     std::int32_t bones;
     std::int16_t purchases;
-    int message;
-  } cases[] = {{100, 0, 4}, {5000, 1, 3}};
+    msg::TestMessage message;
+  } cases[] = {{100, 0, msg::TooPoor}, {5000, 1, msg::TooGreedy}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     new_visit();
@@ -350,7 +363,7 @@ TEST_F(TradeItem, RefusedPurchaseRaisesNoCountAndAllowsNoSale) {
     {
       CapturedKit kit("k");
       trading_post().trade_item(ListMode::Wanted, 1200, ItemKind::HitPoint);
-      EXPECT_EQ(attr_trace(kit.output()), box(6));
+      EXPECT_EQ(attr_trace(kit.output()), box(msg::NotHeld));
     }
     EXPECT_EQ(standing_of(standing_), before);
   }
@@ -402,7 +415,7 @@ TEST_F(TradeItem, ReportSeesTheBonesAfterEachTrade) {
   write_info({{7, "5000"}});
   ShopStanding& v = standing_;
   v.bones = 5000;
-  v.holdings[1] = 1;
+  v.holdings[held::LiverSnacks] = 1;
   {
     CapturedKit kit("kk");
     trading_post().trade_item(ListMode::ForSale, 150, kAgility);
@@ -420,7 +433,7 @@ TEST_F(TradeItem, SaleThatWouldPassTheTopCapsTheBonesAndTheReportAgrees) {
   write_info({{7, "2147483000"}});
   ShopStanding& v = standing_;
   v.bones = 2147483000;
-  v.holdings[8] = 1;
+  v.holdings[held::MaxHitPoints] = 1;
   {
     CapturedKit kit("k");
     trading_post().trade_item(ListMode::Wanted, 1350, ItemKind::MaxHitPoint);  // pays 675

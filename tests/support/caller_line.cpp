@@ -1,12 +1,12 @@
 #include "support/caller_line.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/expect_text.h"
+#include "support/poll_read.h"
 #include "support/temp_dir.h"
 
 namespace kram::test {
@@ -38,16 +38,12 @@ void CallerEnd::hang_up() {
 }
 
 bool CallerEnd::expect(std::string_view text, std::chrono::milliseconds timeout) {
-  return expect_text(got_, matched_, text, timeout, [this](int left_ms) {
-    if (caller_ < 0) return false;
-    pollfd p{caller_, POLLIN, 0};
-    if (poll(&p, 1, left_ms) <= 0) return true;
-    char buffer[4096];
-    const ssize_t n = read(caller_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    got_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  });
+  return expect_text(got_, matched_, text, timeout,
+                     [this](int left_ms) { return read_more(left_ms); });
+}
+
+bool CallerEnd::read_more(int timeout_ms) {
+  return caller_ >= 0 && poll_read(caller_, got_, timeout_ms);
 }
 
 std::string CallerEnd::rest(int ms) {

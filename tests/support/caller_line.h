@@ -28,8 +28,10 @@ class CallerEnd {
               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   // Everything received after the last match, waiting up to ms for more.
   std::string rest(int ms);
-  // Everything received so far.
+  // Everything received so far, and a wait of up to timeout_ms for more (false once no more
+  // can come).
   const std::string& received() const { return got_; }
+  bool read_more(int timeout_ms);
   int fd() const { return caller_; }
 
  private:

@@ -19,9 +19,22 @@ struct RunOptions {
   // When >= 0: handed to the program under the same number (the SOCKET on Windows).
   int line_fd = -1;
   bool stdin_pipe = true;                // false: standard input is /dev/null (NUL)
+  bool stdin_closed = false;             // no standard input at all: descriptor 0 is free
+  int stdin_fd = -1;                     // POSIX, when >= 0: standard input is this descriptor
   bool stderr_on_stdout = false;         // standard error is the same pipe as standard output
   std::string stdin_file;                // when set: standard input reads this file
+  std::string stderr_file;               // when set: standard error is written to this file
   std::vector<std::string> environment;  // added to the test's environment ("NAME=value")
+  // The ways a board starts a door (POSIX): standard input, output and error all one
+  // pseudo-terminal, which output() and send() then reach (stdio mode); or standard output
+  // and error /dev/null (a board that hands over the socket).
+  bool on_terminal = false;
+  bool output_to_null = false;
+  // Run as this user and group (POSIX, from root), without root's rights.
+  int user_id = -1;
+  // POSIX, from root: the program's /dev/log is this datagram socket (a SystemLogReader's),
+  // in a mount namespace of the program's own.
+  std::string system_log;
 };
 
 class ProgramRun {
@@ -43,9 +56,13 @@ class ProgramRun {
   const std::string& output();
   const std::string& error_output();
   int pid() const { return pid_; }
+  // The standard output as read so far, and a wait of up to timeout_ms for more of it (false
+  // once no more can come): what expect reads through, and a VisitDriver with it.
+  const std::string& received() const { return output_; }
+  bool read_more(int timeout_ms);
 
  private:
-  void pump(int timeout_ms);
+  bool pump(int timeout_ms);  // false when nothing came within the time
   int pid_ = -1;
   int in_fd_ = -1;
   int out_fd_ = -1;

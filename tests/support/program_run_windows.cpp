@@ -79,14 +79,21 @@ ProgramRun::ProgramRun(const RunOptions& options) {
   HANDLE child_out = nullptr;
   HANDLE child_err = nullptr;
   make_pipe(child_out, out_fd_, false);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   if (options.stderr_on_stdout) {
     DuplicateHandle(GetCurrentProcess(), child_out, GetCurrentProcess(), &child_err, 0, TRUE,
                     DUPLICATE_SAME_ACCESS);
+  } else if (!options.stderr_file.empty()) {
+    child_err =
+        CreateFileA(options.stderr_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   } else {
     make_pipe(child_err, err_fd_, false);
   }
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  if (!options.stdin_file.empty()) {
+  if (options.stdin_fd >= 0) throw std::runtime_error("stdin_fd is for POSIX descriptors");
+  if (options.stdin_closed) {
+    // No handle: the C runtime starts the program without a descriptor 0.
+  } else if (!options.stdin_file.empty()) {
     child_in = CreateFileA(options.stdin_file.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
   } else if (options.stdin_pipe) {
@@ -158,7 +165,7 @@ void ProgramRun::close_input() {
 }
 
 // Anonymous pipes cannot be waited on: both are looked at in short steps.
-void ProgramRun::pump(int timeout_ms) {
+bool ProgramRun::pump(int timeout_ms) {
   const auto deadline = steady_clock::now() + milliseconds(timeout_ms);
   for (;;) {
     bool got = false;
@@ -181,7 +188,8 @@ void ProgramRun::pump(int timeout_ms) {
         got = true;
       }
     }
-    if (got || (out_fd_ < 0 && err_fd_ < 0) || steady_clock::now() >= deadline) return;
+    if (got || (out_fd_ < 0 && err_fd_ < 0)) return got;
+    if (steady_clock::now() >= deadline) return false;
     Sleep(5);
   }
 }

@@ -5,23 +5,25 @@
 #include <map>
 #include <utility>
 
-#include "doorkit/text/cp437.h"
+#include "support/cp437_glyphs.h"
 
 namespace kram::test {
 namespace {
 
 // The program sends CP437. A caller's terminal behind a CP437 translator receives the C0
 // controls as controls and every other byte as its glyph, so that is how libvterm is fed: the
-// controls as they are (CAN must still cancel a sequence, ESC begin one), the rest turned into
-// UTF-8 by the program's own converter. Cells are turned back into CP437 with the same table.
+// controls as they are (CAN must still cancel a sequence, ESC begin one), the high bytes as
+// their glyphs from the tests' own chart (not the program's converter, so a glyph the program
+// gets wrong on the sysop's UTF-8 console reads back wrong). Cells are turned back into CP437
+// with the same chart.
 std::string feedable(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7f) {
-      out.push_back(c);
+    if (b >= 0x80) {
+      out.append(cp437_high_glyph(b));
     } else {
-      out.append(doorkit::cp437_to_utf8(std::string_view(&c, 1)));
+      out.push_back(c);
     }
   }
   return out;
@@ -37,10 +39,9 @@ std::uint32_t first_code_point(const std::string& utf8) {
 char cp437_of(std::uint32_t code_point) {
   static const std::map<std::uint32_t, char> table = [] {
     std::map<std::uint32_t, char> t;
-    for (int b = 0x20; b <= 0xff; ++b) {
-      if (b == 0x7f) continue;
-      const char c = static_cast<char>(b);
-      t[first_code_point(doorkit::cp437_to_utf8(std::string_view(&c, 1)))] = c;
+    for (int b = 0x20; b < 0x7f; ++b) t[static_cast<std::uint32_t>(b)] = static_cast<char>(b);
+    for (int b = 0x80; b <= 0xff; ++b) {
+      t[first_code_point(cp437_high_glyph(static_cast<unsigned char>(b)))] = static_cast<char>(b);
     }
     return t;
   }();

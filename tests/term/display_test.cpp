@@ -4,11 +4,13 @@
 
 #include "doorkit/kit.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 #include "term/colour_text.h"
 
 namespace kram {
 namespace {
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 
@@ -44,19 +46,22 @@ TEST(DisplayHelpers, LeaveTheirStatedColours) {
   show_choice_echo("T");
   wait_paw_key();
   doorkit::kit_show("y");
-  EXPECT_EQ(attr_trace(kit.output()),
-            "{12}---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\rx"
-            "(\x7b"
-            "15}T{12}){11}ake{3}T\n\r\n\r\n\r{11}({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\ry");
+  EXPECT_EQ(
+      attr_trace(kit.output()),
+      pc::marks("{LightRed}---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\rx"
+                "({White}T{LightRed}){LightCyan}ake{Cyan}T\n\r\n\r\n\r"
+                "{LightCyan}({Cyan}PAW A KEY!{LightCyan}){Yellow}\x1b[K\n\r\n\ry"));
 }
 
 TEST(DisplayHelpers, HeadingShowsTheProgramTitleBetweenBlankLines) {
   CapturedKit kit;
   show_heading();
   doorkit::kit_show("z");
-  EXPECT_EQ(attr_trace(kit.output()),
-            "{14}\n\r\n\rScruffy's VEDIDAD AZER v.1.01\n\r{12}"
-            "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r\n\r{14}z");
+  EXPECT_EQ(
+      attr_trace(kit.output()),
+      pc::marks(
+          "{Yellow}\n\r\n\rScruffy's VEDIDAD AZER v.1.01\n\r{LightRed}"
+          "---:---:---:---:---:---:---:---:---:---:---:---:---:---:---:---\n\r\n\r{Yellow}z"));
 }
 
 TEST(WaitPawKey, ConsumesExactlyOneKey) {
@@ -70,7 +75,7 @@ TEST(ColourText, AppliesCodesAndTrimsTheCallersText) {
   std::string text = "`%Hello`0 world \n\r";
   show_colour_text(text);
   EXPECT_EQ(text, "`%Hello`0 world");
-  EXPECT_EQ(attr_trace(kit.output()), "{15}Hello{10} world");
+  EXPECT_EQ(attr_trace(kit.output()), pc::marks("{White}Hello{LightGreen} world"));
 }
 
 TEST(ColourText, DropsCodesWithoutEffect) {

@@ -70,6 +70,22 @@ TEST(InspectNote, WholeRecordsShowEveryFieldAndWhatTheCodesTell) {
   EXPECT_NE(t.find("Rex sold 1 agility point!"), std::string::npos) << t;
 }
 
+// The shop heads each visit's first note with the news flash: that is where a visit begins.
+TEST(InspectNote, TheFirstRecordOfEachVisitIsMarked) {
+  const Report report =
+      inspect_note_file(purchase_record() + sale_record() + purchase_record(), TextStyle::Plain);
+  const std::string& t = report.text;
+  EXPECT_NE(t.find("3 records (2145 bytes), 2 visits"), std::string::npos) << t;
+  const std::size_t first = t.find("== visit 1 begins ==\nrecord 1, offset 0\n");
+  const std::size_t second = t.find("== visit 2 begins ==\nrecord 3, offset 1430\n");
+  EXPECT_NE(first, std::string::npos) << t;
+  EXPECT_NE(second, std::string::npos) << t;
+  EXPECT_EQ(t.find("== visit", first + 1), second) << "record 2 begins no visit\n" << t;
+  // A file that begins with a later record of a visit has no mark before it.
+  EXPECT_EQ(inspect_note_file(sale_record(), TextStyle::Plain).text.find("== visit"),
+            std::string::npos);
+}
+
 TEST(InspectNote, ColourCodesRawRenderedOrRemoved) {
   const std::string bytes = purchase_record();
   EXPECT_NE(inspect_note_file(bytes, TextStyle::Raw).text.find("`9Rex`$ bought `@1"),
@@ -247,10 +263,113 @@ TEST(InspectFiles, KindFromTheFileNameInAnyCase) {
   EXPECT_EQ(kind_from_name("note.-12"), FileKind::Note);
   EXPECT_EQ(kind_from_name("doors/kram/kram.dat"), FileKind::Ledger);
   EXPECT_EQ(kind_from_name("KNL.NWS"), FileKind::News);
-  EXPECT_EQ(kind_from_name("/NOTE.3/INFO.1"), FileKind::Unknown);
-  EXPECT_EQ(kind_from_name("KRAM.CFG"), FileKind::Unknown);
+  EXPECT_EQ(kind_from_name("/NOTE.3/INFO.1"), FileKind::Info);
+  EXPECT_EQ(kind_from_name("info.0"), FileKind::Info);
+  EXPECT_EQ(kind_from_name("/bbs/doors/kram/KRAM.CFG"), FileKind::StoreConfig);
+  EXPECT_EQ(kind_from_name("knl12.cfg"), FileKind::DoorConfig);
+  EXPECT_EQ(node_of_door_config("/bbs/kennelia/KNL12.CFG"), 12);
+  for (const char* other : {"KNL.CFG", "KNLx.CFG", "KNL3.CFG.bak", "KRAM.LOG", "KNL0.CFG"}) {
+    EXPECT_EQ(kind_from_name(other), FileKind::Unknown) << other;
+  }
   EXPECT_EQ(inspect_note_file("", TextStyle::Plain).problems.size(), 0u);
   EXPECT_EQ(inspect_news_file("", 10, TextStyle::Plain).problems.size(), 0u);
+}
+
+// The player information file as the door reads it: each line it uses with what it makes of
+// it, numbers as its readers convert them, a long line cut and the lines after it in place.
+TEST(InspectInfo, EachLineTheDoorReadsWithItsMeaning) {
+  std::string content;
+  for (int n = 1; n <= 39; ++n) {
+    std::string line = "0";
+    if (n == 1) line = "70000";  // the note file's name takes the low 16 bits
+    if (n == 2) line = "3";
+    if (n == 4) line = std::string("`9") + std::string(45, 'x');
+    if (n == 5) line = "1";
+    if (n == 6) line = "2";
+    if (n == 7) line = "12abc";
+    if (n == 26) line = "70001";  // 4465 in 16 bits: neither heat state
+    if (n == 38) line = "2.02";
+    if (n == 39) line = "1";
+    content += line + "\n";
+  }
+  const Report report = inspect_info_file(content, TextStyle::Raw);
+  const std::string& t = report.text;
+  for (const std::string wanted : {
+           "line 1  note file number           70000   trades are reported to NOTE.4464\n",
+           "line 2  price factor               3       every price is its base price times 3\n",
+           "line 5  caller's name, local mode  1       refuses the visit",
+           "line 6  graphics mode              2       RIP graphics\n",
+           "line 7  bones                      12      (reads \"12abc\")\n",
+           "line 26 heat                       4465 (70001 cut to 16 bits)  (reads \"70001\")  "
+           "neither\n",
+           "line 38 host game's version        2.02    2.02 or later",
+           "line 39 hot-dog jump flag          1       the hot-dog jump is not offered\n",
+           "line 4 holds 47 characters: the door reads its first 39 and counts the lines after it "
+           "whole",
+       }) {
+    EXPECT_NE(t.find(wanted), std::string::npos) << wanted << "\n" << t;
+  }
+  // The name as the door takes it: 39 characters.
+  EXPECT_NE(t.find("line 4  name as the host shows it  `9" + std::string(37, 'x') + "\n"),
+            std::string::npos)
+      << t;
+  EXPECT_TRUE(report.problems.empty()) << t;
+}
+
+TEST(InspectInfo, ShortAndEmptyFilesAreProblems) {
+  // Version 2.01 is not above 2.01: line 39 is not read, and line 38 is the last one needed.
+  std::string upto38;
+  for (int n = 1; n <= 38; ++n) upto38 += n == 38 ? "2.01\n" : "5\n";
+  const Report complete = inspect_info_file(upto38, TextStyle::Plain);
+  EXPECT_TRUE(complete.problems.empty()) << complete.text;
+  EXPECT_NE(complete.text.find("not read (the host game is before 2.02)"), std::string::npos);
+
+  const Report short_file = inspect_info_file("3\n1\n1\nRex\nRex\n0\n500\n", TextStyle::Plain);
+  ASSERT_EQ(short_file.problems.size(), 1u) << short_file.text;
+  EXPECT_EQ(short_file.problems[0].what,
+            "the file ends at line 7: every later line the door reads gives the value of line 7");
+  EXPECT_NE(short_file.text.find("line 21 agility points held        500"), std::string::npos)
+      << short_file.text;
+
+  const Report empty = inspect_info_file("", TextStyle::Plain);
+  EXPECT_EQ(empty.problems.size(), 1u);
+  EXPECT_NE(empty.text.find("the door reads \"0\""), std::string::npos);
+}
+
+TEST(InspectStoreConfig, LinesAsTheDoorReadsThemAndLineOneProblems) {
+  const Report sound = inspect_store_config("/bbs/knl/\n2\n0\n", "KRAM.CFG");
+  EXPECT_TRUE(sound.problems.empty()) << sound.text;
+  EXPECT_NE(sound.text.find("line 2  visits per day  2  2 visits a day\n"), std::string::npos)
+      << sound.text;
+  EXPECT_NE(sound.text.find("line 3  news            0  no news is posted"), std::string::npos);
+
+  const Report marked = inspect_store_config("\xEF\xBB\xBF/bbs/knl\n9\n", "KRAM.CFG");
+  EXPECT_EQ(marked.problems.size(), 2u) << marked.text;
+  EXPECT_NE(marked.text.find("begins with a UTF-8 byte-order mark"), std::string::npos);
+  EXPECT_NE(marked.text.find("does not end with"), std::string::npos);
+  EXPECT_NE(marked.text.find("1 visit a day: 0 and anything above 4 count as 1"),
+            std::string::npos);
+  EXPECT_NE(marked.text.find("no line 3, so every trade is posted"), std::string::npos);
+
+  EXPECT_EQ(inspect_store_config("", "KRAM.CFG").problems.size(), 1u);
+}
+
+TEST(InspectDoorConfig, EachKeywordAndTheLikestKnownOneForATypo) {
+  const Report report = inspect_door_config(
+      "; node 3\nBBSDirectory /nowhere/\nInactivityTimeout 300\nCharset cp437\n", "KNL3.CFG", 3);
+  const std::string& t = report.text;
+  ASSERT_EQ(report.problems.size(), 1u) << t;
+  EXPECT_EQ(report.problems[0].what,
+            "BBSDirectory is not a keyword the door knows (did you mean BBSDir?); the line is "
+            "ignored");
+  EXPECT_NE(t.find("KNL3.CFG line 3, InactivityTimeout 300  300 s without a key end the call\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("KNL3.CFG line 4, Charset cp437  CP437 is sent\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("KNL3.CFG BBSDir  not given, so the drop file is looked for in the working "
+                   "folder"),
+            std::string::npos)
+      << t;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Nodes as real processes racing for one ledger, which only fork() starts fast enough.
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +12,11 @@
 #include <vector>
 
 #include "doorkit/clock/clock.h"
+#include "doorkit/kit.h"
 #include "host/expected_ledger.h"
 #include "host/ledger_record.h"
 #include "support/captured_kit.h"
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 #include "visit/play_ledger.h"
 #include "visit/play_ledger_fixture.h"
@@ -84,6 +88,42 @@ TEST_F(PlayLedgerFile, NodesVisitingAtOnceEachKeepTheirRecord) {
     }
     EXPECT_EQ(records, expected);
   }
+}
+
+// A door folder its user may not write (a fresh install owned by another user): the ledger
+// cannot be made, which no wait would mend. The visit goes on uncounted at once, and the
+// sysop learns which folder refuses which user.
+TEST_F(PlayLedgerFile, AFolderThatRefusesTheLedgerIsWarnedOfWithoutAWait) {
+  const std::string door = dir_.file("door/");
+  const std::string logs = dir_.file("logs/");
+  ASSERT_EQ(mkdir(door.c_str(), 0555), 0);
+  ASSERT_EQ(mkdir(logs.c_str(), 0755), 0);
+  chmod(logs.c_str(), 0777);
+  chmod(dir_.path().c_str(), 0755);
+  for (int node : {0, 2}) {
+    const std::string log = logs + "node" + std::to_string(node) + ".log";
+    const std::optional<int> failures = test::exit_code_as_other_user([&] {
+      CapturedKit kit("", doorkit::TerminalKind::Ansi, "Rex");
+      kit.stay_connected();
+      doorkit::kit_log_to(log);
+      std::size_t readings = 0;
+      clock_.source().seconds = [&] { return 1000 + static_cast<std::int64_t>(readings++); };
+      const bool allowed = check_play_ledger(door + "KRAM.DAT", sharing_for_node(node), "Rex", 1) ==
+                           LedgerVerdict::Allowed;
+      // The log line's own time aside, the clock is not read for a wait.
+      return (allowed ? 0 : 1) | (readings <= 3 ? 0 : 2);
+    });
+    if (!failures) GTEST_SKIP() << "cannot drop root's rights here";
+    EXPECT_EQ(*failures, 0) << "node " << node << ": failure bits";
+    const std::string text = test::read_file(log);
+    EXPECT_NE(text.find("] warning: cannot create the play ledger " + door +
+                        "KRAM.DAT: the door folder " + door + " is not writable by " +
+                        getpwuid(test::kOtherUser)->pw_name + "; the visit is not counted\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("waiting"), std::string::npos) << text;
+  }
+  EXPECT_FALSE(test::file_exists(door + "KRAM.DAT"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "port/paths.h"
 #include "support/temp_dir.h"
 
 namespace kram {
@@ -53,6 +54,34 @@ TEST(StoreConfig, LineRules) {
     EXPECT_EQ(config->plays_per_day, c.plays) << c.content;
     EXPECT_EQ(config->news_enabled, c.news) << c.content;
   }
+}
+
+// What line 1 shows of itself, apart from whether its folder is there.
+TEST(StoreConfig, LineOneProblemsAreAByteOrderMarkAndAMissingSeparator) {
+  const std::string sep(1, port::path_separator());
+  const std::string file = port::full_path("KRAM.CFG");
+  struct Case {
+    std::string host_dir;
+    std::vector<std::string> problems;  // their beginnings
+  } cases[] = {
+      {"/bbs/knl" + sep, {}},
+      {"", {}},  // no folder at all: the host's files are named as they stand
+      {"/bbs/knl", {"line 1 of KRAM.CFG (/bbs/knl) does not end with '" + sep + "'"}},
+      {"\xEF\xBB\xBF/bbs/knl" + sep,
+       {"line 1 of " + file + " begins with a UTF-8 byte-order mark (bytes EF BB BF)"}},
+      {"\xEF\xBB\xBF/bbs/knl",
+       {"line 1 of " + file + " begins with a UTF-8 byte-order mark",
+        "line 1 of KRAM.CFG (\xEF\xBB\xBF/bbs/knl) does not end with"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<StoreConfigProblem> got = host_dir_problems(c.host_dir, "KRAM.CFG");
+    ASSERT_EQ(got.size(), c.problems.size()) << c.host_dir;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text.rfind(c.problems[i], 0), 0u) << got[i].text;
+    }
+  }
+  // A mark read from the file stays part of the folder, as the line's rule says.
+  EXPECT_EQ(parse_store_config("\xEF\xBB\xBF/k/\r\n")->host_dir, "\xEF\xBB\xBF/k/");
 }
 
 TEST(StoreConfig, EmptyContentHasNoLineOne) {

@@ -7,12 +7,14 @@
 #include "doorkit/kit.h"
 #include "doorkit/session/terminal_probe.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
 #include "support/test_clock.h"
 
 namespace kram {
 namespace {
+namespace pc = test::pc;
 using test::attr_trace;
 using test::CapturedKit;
 using test::Screen;
@@ -29,16 +31,20 @@ TEST(TitleScreen, DrawsTheBoxAndWaitsForOneKey) {
   CapturedKit kit("k");
   show_title_screen();
   const std::string indent = blanks(19);
-  const std::string expected = "\n\r\n\r\n\r\n\r" +                                      //
-                               indent + "{9}\xc9" + doubles(40) + "\xbb{0}\n\r" +        //
-                               indent + "{9}\xba{10}" + blanks(40) + "{9}\xba{0}\n\r" +  //
-                               indent + "{9}\xba{10}" + blanks(6) +
-                               "Scruffy's VEDIDAD AZER v.1.01" + blanks(5) +           //
-                               "{9}\xba{0}\n\r" +                                      //
-                               indent + "{9}\xba" + blanks(40) + "\xba{0}\n\r" +       //
-                               indent + "{9}\xc8" + doubles(40) + "\xbc{0}\n\r\n\r" +  //
-                               "{11}" + blanks(38) + "\n\r\n\r" +                      //
-                               "({3}PAW A KEY!{11}){14}\x1b[K\n\r\n\r";
+  // Light blue edges with the inside in light green, black after each row of the box.
+  const std::string edge = pc::marks("{LightBlue}\xba");
+  const std::string row_end = pc::marks("\xba{Black}\n\r");
+  std::string expected = "\n\r\n\r\n\r\n\r";
+  expected += indent + pc::marks("{LightBlue}\xc9") + doubles(40) + pc::marks("\xbb{Black}\n\r");
+  expected +=
+      indent + edge + pc::marks("{LightGreen}") + blanks(40) + pc::marks("{LightBlue}") + row_end;
+  expected += indent + edge + pc::marks("{LightGreen}") + blanks(6) +
+              "Scruffy's VEDIDAD AZER v.1.01" + blanks(5) + pc::marks("{LightBlue}") + row_end;
+  expected += indent + edge + blanks(40) + row_end;
+  expected +=
+      indent + pc::marks("{LightBlue}\xc8") + doubles(40) + pc::marks("\xbc{Black}\n\r\n\r");
+  expected += pc::marks("{LightCyan}") + blanks(38) + "\n\r\n\r";
+  expected += pc::marks("({Cyan}PAW A KEY!{LightCyan}){Yellow}\x1b[K\n\r\n\r");
   EXPECT_EQ(attr_trace(kit.output()), expected);
   EXPECT_EQ(kit.line().keys_left(), 0u);
 }
@@ -57,12 +63,12 @@ TEST(TitleScreen, BoxRowsAreFortyTwoColumnsFromColumnTwenty) {
     EXPECT_EQ(text.substr(0, 19), blanks(19));
     EXPECT_NE(text[19], ' ');
     EXPECT_NE(text[60], ' ');
-    EXPECT_EQ(screen.cell(row, 19).attr, 9);
-    EXPECT_EQ(screen.cell(row, 60).attr, 9);
+    EXPECT_EQ(screen.cell(row, 19).attr, pc::LightBlue);
+    EXPECT_EQ(screen.cell(row, 60).attr, pc::LightBlue);
   }
   EXPECT_EQ(screen.text(title).substr(20, 40), "      Scruffy's VEDIDAD AZER v.1.01     ");
-  EXPECT_EQ(screen.cell(title, 26).attr, 10);
-  EXPECT_EQ(screen.attribute(), 14);  // yellow on black left current
+  EXPECT_EQ(screen.cell(title, 26).attr, pc::LightGreen);
+  EXPECT_EQ(screen.attribute(), pc::Yellow);  // yellow on black left current
 }
 
 // The RIP question goes out just before the title. A terminal that is strict about control
@@ -114,16 +120,18 @@ TEST(FarewellScreen, ShowsTheWayBackPausesAndLeavesNoKeyPending) {
   EXPECT_EQ(clock.paused_ms(), 2000);
   EXPECT_NE(sent_before_pause.find("Now returning to: "), std::string::npos);
   EXPECT_EQ(sent_before_pause, kit.output().substr(0, sent_before_pause.size()));
-  EXPECT_EQ(attr_trace(kit.output().substr(sent_before_pause.size())), "{11}");
+  EXPECT_EQ(attr_trace(kit.output().substr(sent_before_pause.size())), pc::marks("{LightCyan}"));
   EXPECT_EQ(doorkit::kit_get_key(false), 0);
   EXPECT_EQ(kit.line().keys_left(), 0u);
   // Light red on a blinking black: attribute 12 + 16 * 8; light cyan left current.
   EXPECT_EQ(attr_trace(kit.output()),
-            "\n\r\n\r\n\r\n\r{11}" + blanks(19) + "Scruffy's VEDIDAD AZER v.1.01\n\r\n\r\n\r\n\r" +
-                blanks(23) + "Now returning to: {140}Kennelia" + "\n\r\n\r\n\r\n\r\n\r\n\r{11}");
+            pc::marks("\n\r\n\r\n\r\n\r{LightCyan}") + blanks(19) +
+                "Scruffy's VEDIDAD AZER v.1.01\n\r\n\r\n\r\n\r" + blanks(23) +
+                "Now returning to: " + pc::mark(pc::blinking(pc::LightRed)) + "Kennelia" +
+                pc::marks("\n\r\n\r\n\r\n\r\n\r\n\r{LightCyan}"));
   Screen screen;
   screen.feed(kit.output());
-  EXPECT_EQ(screen.attribute(), 11);
+  EXPECT_EQ(screen.attribute(), pc::LightCyan);
 }
 
 // The host's graphics mode on line 6 decides the RIP banner, read as a 16-bit number.

@@ -9,8 +9,11 @@
 #include "host/ledger_record.h"
 #include "host/news.h"
 #include "host/note_record.h"
+#include "host/trade_report.h"
 #include "kram_inspect/change_code.h"
+#include "kram_inspect/report_builder.h"
 #include "port/paths.h"
+#include "visit/program_title.h"
 
 namespace kram::inspect {
 namespace {
@@ -18,30 +21,6 @@ namespace {
 const unsigned char* bytes_at(std::string_view bytes, std::size_t offset) {
   return reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
 }
-
-class ReportBuilder {
- public:
-  void line(std::string_view text) {
-    report_.text.append(text);
-    report_.text.push_back('\n');
-  }
-  void problem(std::size_t offset, std::string what) {
-    line("  !! offset " + std::to_string(offset) + ": " + what);
-    report_.problems.push_back({offset, std::move(what)});
-  }
-  Report finish() {
-    if (report_.problems.empty()) {
-      line("no problems found");
-    } else {
-      line(std::to_string(report_.problems.size()) + " problem" +
-           (report_.problems.size() == 1 ? "" : "s") + " found");
-    }
-    return std::move(report_);
-  }
-
- private:
-  Report report_;
-};
 
 // A field of zero-filled text: the text ends at its first zero byte, and everything after it
 // is zero, so a field that breaks either rule is the trace of a torn or foreign write.
@@ -57,12 +36,6 @@ void check_text_field(ReportBuilder& out, std::string_view bytes, std::size_t of
   if (stray != std::string_view::npos) {
     out.problem(offset + stray, std::string(name) + " has bytes after its text's ending zero");
   }
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.append(width - out.size(), ' ');
-  return out;
 }
 
 // The bones field is not the price of the trade: the host takes it as the newest word on the
@@ -106,17 +79,47 @@ FileKind kind_from_name(std::string_view path) {
   if (name.rfind("note.", 0) == 0) return FileKind::Note;
   if (name == "kram.dat") return FileKind::Ledger;
   if (name == "knl.nws") return FileKind::News;
+  if (name.rfind("info.", 0) == 0) return FileKind::Info;
+  if (name == "kram.cfg") return FileKind::StoreConfig;
+  if (node_of_door_config(path) > 0) return FileKind::DoorConfig;
   return FileKind::Unknown;
+}
+
+int node_of_door_config(std::string_view path) {
+  const auto slash = std::find_if(path.rbegin(), path.rend(), port::is_path_separator);
+  const std::string name =
+      doorkit::fold_case(path.substr(static_cast<std::size_t>(path.rend() - slash)));
+  if (name.size() < 8 || !name.starts_with("knl") || !name.ends_with(".cfg")) return 0;
+  const std::string digits = name.substr(3, name.size() - 7);
+  if (digits.empty() || digits.size() > 5 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  return std::stoi(digits);
 }
 
 Report inspect_note_file(std::string_view bytes, TextStyle style, port::ScreenCharset charset) {
   ReportBuilder out;
   const std::size_t whole = bytes.size() / kNoteRecordSize;
-  out.line("note file: " + records_summary(whole, bytes.size(), kNoteRecordSize));
+  // The shop heads the first note of each visit with the news flash, and every later one with
+  // an empty heading: a news flash is where a visit's records begin.
+  const std::string visit_heading = news_flash_heading(program_title()) + std::string(kNoteRule);
+  std::size_t visits = 0;
+  for (std::size_t i = 0; i < whole; ++i) {
+    if (decode_note_record(bytes_at(bytes, i * kNoteRecordSize)).heading == visit_heading) {
+      ++visits;
+    }
+  }
+  out.line("note file: " + records_summary(whole, bytes.size(), kNoteRecordSize) + ", " +
+           std::to_string(visits) + " visit" + (visits == 1 ? "" : "s"));
+  std::size_t visit = 0;
   for (std::size_t i = 0; i < whole; ++i) {
     const std::size_t at = i * kNoteRecordSize;
     const NoteRecord record = decode_note_record(bytes_at(bytes, at));
     out.line("");
+    if (record.heading == visit_heading) {
+      out.line("== visit " + std::to_string(++visit) + " begins ==");
+    }
     out.line("record " + std::to_string(i + 1) + ", offset " + std::to_string(at));
     out.line("  " + padded("reserved", 14) + std::to_string(record.reserved));
     if (record.reserved != 0) out.problem(at, "reserved is not 0");

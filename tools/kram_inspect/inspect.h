@@ -11,10 +11,13 @@
 
 namespace kram::inspect {
 
-enum class FileKind { Unknown, Note, Ledger, News };
+enum class FileKind { Unknown, Note, Ledger, News, Info, StoreConfig, DoorConfig };
 
-// NOTE.<anything>, KRAM.DAT and KNL.NWS, in any letter case, by the last part of the path.
+// NOTE.<anything>, KRAM.DAT, KNL.NWS, INFO.<anything>, KRAM.CFG and KNL<node>.CFG, in any
+// letter case, by the last part of the path.
 FileKind kind_from_name(std::string_view path);
+// The node of a KNL<node>.CFG's name; 0 for any other name.
+int node_of_door_config(std::string_view path);
 
 struct Problem {
   std::size_t offset = 0;  // from the start of the file
@@ -36,5 +39,15 @@ Report inspect_ledger_file(std::string_view bytes,
 // one item; any other line is an item of its own.
 Report inspect_news_file(std::string_view bytes, std::size_t last_items, TextStyle style,
                          port::ScreenCharset charset = port::ScreenCharset::Utf8);
+
+// The files a visit reads before it opens the shop, each as the door reads it. The player
+// information file and KRAM.CFG are given as their text streams deliver them (CR LF as LF,
+// nothing after a Ctrl-Z); a door configuration as its bytes.
+Report inspect_info_file(std::string_view content, TextStyle style,
+                         port::ScreenCharset charset = port::ScreenCharset::Utf8);
+Report inspect_store_config(std::string_view content, const std::string& path,
+                            port::ScreenCharset charset = port::ScreenCharset::Utf8);
+Report inspect_door_config(std::string_view bytes, std::string_view name, int node,
+                           port::ScreenCharset charset = port::ScreenCharset::Utf8);
 
 }  // namespace kram::inspect

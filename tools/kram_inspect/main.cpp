@@ -1,5 +1,6 @@
 // kram-inspect: shows the sysop what the shop wrote into the host's note files, its play
-// ledger and the host's news, and where any of them is torn or malformed.
+// ledger and the host's news, and where any of them is torn or malformed; and the files a
+// visit reads first (INFO.<node>, KRAM.CFG, KNL<node>.CFG) as the door reads them.
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/shared_file.h"
 #include "kram_inspect/inspect.h"
+#include "kram_version.h"
 #include "port/console.h"
 #include "port/files.h"
+#include "port/paths.h"
+#include "visit/store_config.h"
 
 namespace {
 
@@ -23,12 +28,18 @@ constexpr int kExitCannotRead = 1;  // the file could not be opened or read
 constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
-    "usage: kram-inspect [--raw | --plain | --colour] [note | ledger | news] FILE [N]\n"
+    "usage: kram-inspect [--raw | --plain | --colour] [KIND] FILE [N]\n"
+    "       kram-inspect --help | --version\n"
     "\n"
-    "  note FILE     the records of a NOTE.<n> file, change codes explained\n"
-    "  ledger FILE   the records of KRAM.DAT: name, day of the month, visits\n"
-    "  news FILE [N] the last N items of KNL.NWS (10 when not given, 0 for all)\n"
-    "  Without note, ledger or news the kind is taken from the file name.\n"
+    "  note FILE         the records of a NOTE.<n> file, change codes explained, each\n"
+    "                    visit's first record marked\n"
+    "  ledger FILE       the records of KRAM.DAT: name, day of the month, visits\n"
+    "  news FILE [N]     the last N items of KNL.NWS (10 when not given, 0 for all)\n"
+    "  info FILE         the lines of INFO.<node> the door reads, each with what it makes\n"
+    "                    of it\n"
+    "  config FILE       KRAM.CFG as the door reads it: host folder, visits, news\n"
+    "  door-config FILE  the keywords of KNL<node>.CFG, unknown ones with the likest known\n"
+    "  Without KIND the kind is taken from the file name.\n"
     "\n"
     "  --raw     show colour codes as they stand (`9Rex)\n"
     "  --plain   remove colour codes\n"
@@ -36,7 +47,8 @@ constexpr std::string_view kUsage =
     "  The default is --colour on a terminal, --plain otherwise (and with NO_COLOR set).\n"
     "\n"
     "Exit codes: 0 the file was read (torn or malformed records are reported, not fatal),\n"
-    "1 the file cannot be read, 2 bad usage.\n";
+    "1 the file cannot be read, 2 bad usage.\n"
+    "For a node's whole set-up: kram --check /N:<node>.\n";
 
 int usage_error(std::string_view why) {
   std::fprintf(stderr, "kram-inspect: %.*s\n\n%.*s", static_cast<int>(why.size()), why.data(),
@@ -46,6 +58,10 @@ int usage_error(std::string_view why) {
 
 // The host's files are read whole; past this a file is no file the shop writes.
 constexpr std::size_t kLargestFile = std::size_t{1} << 30;
+
+std::string file_name(std::string_view path) {
+  return std::string(path.substr(kram::port::folder_of(path).size()));
+}
 
 std::optional<std::size_t> read_count(std::string_view text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -66,6 +82,7 @@ TextStyle default_style() {
 // What the command line asks for.
 struct Request {
   bool help = false;
+  bool version = false;
   std::string error;  // not empty: the command line is bad usage, for this reason
   std::optional<TextStyle> style;
   FileKind kind = FileKind::Unknown;
@@ -84,6 +101,9 @@ FileKind kind_word(std::string_view word) {
   if (word == "note") return FileKind::Note;
   if (word == "ledger") return FileKind::Ledger;
   if (word == "news") return FileKind::News;
+  if (word == "info") return FileKind::Info;
+  if (word == "config") return FileKind::StoreConfig;
+  if (word == "door-config") return FileKind::DoorConfig;
   return FileKind::Unknown;
 }
 
@@ -99,7 +119,7 @@ std::string read_words(std::vector<std::string_view> words, Request& request) {
     request.kind = kram::inspect::kind_from_name(words.front());
     if (request.kind == FileKind::Unknown) {
       return "cannot tell the kind of " + std::string(words.front()) +
-             " from its name: say note, ledger or news";
+             " from its name: say note, ledger, news, info, config or door-config";
     }
   }
   request.path = std::string(words.front());
@@ -122,6 +142,10 @@ Request read_command_line(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       request.help = true;
+      return request;
+    }
+    if (arg == "--version") {
+      request.version = true;
       return request;
     }
     if (!arg.starts_with("--")) {
@@ -157,10 +181,31 @@ kram::inspect::Report inspect_bytes(const Request& request, std::string_view byt
       return kram::inspect::inspect_ledger_file(bytes, charset);
     case FileKind::News:
       return kram::inspect::inspect_news_file(bytes, request.news_items, style, charset);
+    case FileKind::Info:
+      return kram::inspect::inspect_info_file(bytes, style, charset);
+    case FileKind::StoreConfig:
+      return kram::inspect::inspect_store_config(bytes, request.path, charset);
+    case FileKind::DoorConfig:
+      return kram::inspect::inspect_door_config(bytes, file_name(request.path),
+                                                kram::inspect::node_of_door_config(request.path),
+                                                charset);
     case FileKind::Unknown:
       break;
   }
   return {};
+}
+
+// The file as the door reads it: INFO.<node> and KRAM.CFG through the door's text stream,
+// everything else as its bytes.
+kram::port::Result<std::string> read_as_the_door(const Request& request) {
+  switch (request.kind) {
+    case FileKind::Info:
+      return kram::read_whole_file(request.path, "rt", kram::Sharing::Plain);
+    case FileKind::StoreConfig:
+      return kram::read_store_config_text(request.path, kram::Sharing::Plain);
+    default:
+      return kram::port::read_small_file(request.path, kLargestFile);
+  }
 }
 
 }  // namespace
@@ -174,10 +219,13 @@ int main(int argc, char** argv) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
     return kExitRead;
   }
+  if (request.version) {
+    std::printf("kram-inspect %s\n", std::string(kram::kVersion).c_str());
+    return kExitRead;
+  }
   if (!request.error.empty()) return usage_error(request.error);
 
-  const kram::port::Result<std::string> bytes =
-      kram::port::read_small_file(request.path, kLargestFile);
+  const kram::port::Result<std::string> bytes = read_as_the_door(request);
   if (!bytes) {
     std::fprintf(stderr, "kram-inspect: cannot read %s: %s\n", request.path.c_str(),
                  kram::port::reason_of(bytes.error()).c_str());

@@ -53,9 +53,11 @@ int minutes_left(std::optional<int> minutes) {
   return std::clamp(*minutes, 0, kMaxMinutes);
 }
 
-int node_number(std::string_view text) {
+// The node line's number, or the default node 1 when it holds none.
+void read_node(DropInfo& info, std::string_view text) {
   const std::optional<int> node = leading_int(text);
-  return node && *node >= 1 && *node <= kMaxNode ? *node : 1;
+  info.node_given = node && *node >= 1 && *node <= kMaxNode;
+  info.node = info.node_given ? *node : 1;
 }
 
 // "COM0", "COM0:" or a bare "0" is the local console; any other port a serial line. A field
@@ -107,7 +109,7 @@ std::optional<DropInfo> parse_door32(std::string_view bytes) {
         break;  // 1, and 4 and above fall back to ANSI
     }
   }
-  info.node = node_number(lines[11]);
+  read_node(info, lines[11]);
   return info;
 }
 
@@ -116,7 +118,7 @@ std::optional<DropInfo> parse_door_sys(std::string_view bytes) {
   if (lines.all_blank()) return std::nullopt;
   DropInfo info;
   info.line = com_port_kind(lines[1]);
-  info.node = node_number(lines[4]);
+  read_node(info, lines[4]);
   info.caller_name = clean_name(lines[36]);
   if (info.caller_name.empty()) info.caller_name = clean_name(lines[10]);
   std::optional<int> minutes = leading_int(lines[19]);

@@ -20,6 +20,7 @@ struct DropInfo {
   int time_left_minutes = 60;
   Emulation emulation = Emulation::Ansi;
   int node = 1;
+  bool node_given = false;  // the file has a node line holding a node number (DORINFO has none)
 };
 
 // Each returns nothing only when the bytes cannot be a drop file of that kind at all (for

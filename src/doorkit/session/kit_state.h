@@ -26,6 +26,7 @@ struct KitSettings {
   bool force_local = false;
   bool read_drop_file = true;
   std::string caller_name;       // local mode; empty: ask on the local screen
+  int node = 0;                  // the node of the command line, which the drop file should name
   bool signals_watched = false;  // kit_watch_signals ran: kit_start need not install them again
 };
 

@@ -8,8 +8,10 @@
 #include "doorkit/line/console_connection.h"
 #include "doorkit/line/socket_connection.h"
 #include "doorkit/session/kit_state.h"
+#include "doorkit/session/start_check.h"
 #include "kram_version.h"
 #include "port/console.h"
+#include "port/paths.h"
 #include "port/signals.h"
 #include "port/stream.h"
 
@@ -103,6 +105,25 @@ void start_local() {
   log_start(k, "none (local mode)", "console", "ANSI");
 }
 
+// A keyword the door does not know is ignored, as ever; the sysop hears of the typo, which
+// otherwise shows only as a default taken or a drop file not found.
+void warn_unknown_keywords(KitState& k, const DoorConfig& config) {
+  const std::string path = port::full_path(k.settings.door_config_path);
+  for (const DoorConfigLine& line : config.lines) {
+    if (!line.known.empty()) continue;
+    const std::string where = "line " + std::to_string(line.number) + " of " + path;
+    k.sysop.warning(where, where + ": " + unknown_keyword_problem(line));
+  }
+}
+
+// A door configuration copied from another node names that node's drop-file folder: the
+// visit would serve another node's caller without a word.
+void warn_other_node(KitState& k, const DropFile& drop, const DoorConfig& config) {
+  if (!drop.info.node_given || drop.info.node == k.settings.node) return;
+  k.sysop.warning(drop.path, other_node_problem(drop, k.settings.node, config,
+                                                port::full_path(k.settings.door_config_path)));
+}
+
 void start_node() {
   KitState& k = kit_state();
   DoorConfig config;
@@ -110,31 +131,33 @@ void start_node() {
     port::Result<DoorConfig> read = read_door_config(k.settings.door_config_path);
     if (!read) fail_no_door_info(kExitNoDoorConfig, read.failure().problem);
     config = *read;
-    k.sysop.open_log(config.log_file);
+    if (config.log_file) k.sysop.log_to(*config.log_file);
+    warn_unknown_keywords(k, config);
   }
   DropInfo drop;
   std::string drop_path = "none";
   if (k.settings.read_drop_file) {
-    port::Result<DropFile> read = load_drop_file(config.bbs_dir.empty() ? "." : config.bbs_dir);
+    port::Result<DropFile> read = load_drop_file(drop_folder(config));
     if (!read) fail_no_door_info(kExitNoDoorInfo, read.failure().problem);
+    warn_other_node(k, *read, config);
     drop = read->info;
     drop_path = read->path;
   }
 
-  std::string_view connection = "standard input and output";
-  if (config.connection_stdio) {
-    k.line = open_stdio_connection();
-  } else if (drop.line == LineKind::Local) {
-    k.line = open_console_connection();
-    connection = "console";
-  } else if (drop.line == LineKind::Telnet && is_stream_socket(drop.handle)) {
-    k.line = open_socket_connection(drop.handle);
-    connection = "telnet socket";
-  } else {
-    // No usable socket (some BBSes write -1 for doors they connect through standard input
-    // and output), or a serial line, which reaches a Linux door only that way.
-    k.line = open_stdio_connection();
+  const LineChoice choice =
+      choose_line(config, drop, drop.line == LineKind::Telnet && is_stream_socket(drop.handle));
+  switch (choice) {
+    case LineChoice::Stdio:
+      k.line = open_stdio_connection();
+      break;
+    case LineChoice::Console:
+      k.line = open_console_connection();
+      break;
+    case LineChoice::Socket:
+      k.line = open_socket_connection(drop.handle);
+      break;
   }
+  const std::string_view connection = line_choice_name(choice);
   k.sysop.set_caller_fds(k.line->input_fd(),
                          k.line->uses_stdout() ? port::kStdout : k.line->input_fd());
   k.out.encoder = TerminalEncoder(kind_for(drop.emulation));

@@ -9,19 +9,30 @@
 #include "port/stream.h"
 
 namespace kram::doorkit {
+namespace {
+// A handful of start-up lines at most come before the log moves.
+constexpr std::size_t kLinesKeptForTheMove = 64;
+}  // namespace
 
-void SysopChannel::open_log(const std::string& path) {
-  log_named_ = true;
-  std::vector<std::string> early;
-  early.swap(early_lines_);
-  if (path.empty()) return;
-  const port::Result<void> opened = log_.open(path);
-  if (!opened) {
-    warning(path, port::file_problem("open the visit log", port::full_path(path),
-                                     port::reason_of(opened.error())));
+void SysopChannel::log_to(const std::string& path) {
+  if (!log_chosen_) {
+    log_chosen_ = true;
+    log_path_ = path;
     return;
   }
-  for (const std::string& line : early) log_.append(line);
+  if (path == log_path_) return;
+  const VisitLog old = std::move(log_);
+  log_ = VisitLog();
+  log_path_ = path;
+  log_failed_ = false;
+  if (log_moved_) return;
+  log_moved_ = true;
+  std::vector<std::string> before;
+  before.swap(written_);
+  // Told already where they went first (the log or the system log), so only a log that
+  // opens takes them again, and not when it is the same file named another way.
+  if (log_path_.empty() || !open_log() || log_.same_file_as(old)) return;
+  for (const std::string& line : before) log_.append(line);
 }
 
 void SysopChannel::set_caller_fds(int in_fd, int out_fd) {
@@ -47,14 +58,38 @@ void SysopChannel::to_stderr(std::string_view text) const {
   port::write_all(port::kStderr, line);
 }
 
+void SysopChannel::to_system_log(port::LogSeverity severity, std::string_view text) const {
+  if (system_log_) system_log_(severity, format_log_entry(node_, caller_, text));
+}
+
+bool SysopChannel::open_log() {
+  if (log_.is_open()) return true;
+  if (log_failed_) return false;
+  const port::Result<void> opened = log_.open(log_path_);
+  if (opened) return true;
+  log_failed_ = true;
+  // Not a warning of the log's own, which would go where it cannot: the sysop hears it on
+  // standard error and in the system log, which take every line after it too.
+  const std::string full = port::full_path(log_path_);
+  const std::string problem =
+      "warning: " +
+      port::file_problem("open the visit log", full, port::reason_of(opened.error(), full));
+  to_stderr(problem);
+  to_system_log(port::LogSeverity::Warning, problem);
+  return false;
+}
+
+SysopChannel::Logged SysopChannel::to_log(std::string_view text, port::LogSeverity severity) {
+  if (log_path_.empty()) return Logged::NotMeant;
+  const std::string line = format_log_line(clock_seconds(), node_, caller_, text);
+  if (!log_moved_ && written_.size() < kLinesKeptForTheMove) written_.push_back(line);
+  if (open_log() && log_.append(line)) return Logged::Written;
+  to_system_log(severity, text);
+  return Logged::ToSystemLog;
+}
+
 void SysopChannel::event(std::string_view text) {
-  // A handful of start-up lines at most come before the log is named.
-  constexpr std::size_t kEarlyLinesKept = 64;
-  if (log_.is_open()) {
-    log_.append(format_log_line(clock_seconds(), node_, caller_, text));
-  } else if (!log_named_ && early_lines_.size() < kEarlyLinesKept) {
-    early_lines_.push_back(format_log_line(clock_seconds(), node_, caller_, text));
-  }
+  to_log(text, port::LogSeverity::Notice);
 }
 
 void SysopChannel::end_event(int code, std::string_view reason) {
@@ -63,13 +98,17 @@ void SysopChannel::end_event(int code, std::string_view reason) {
 
 void SysopChannel::error(std::string_view text) {
   to_stderr(text);
-  event("error: " + std::string(text));
+  const std::string line = "error: " + std::string(text);
+  // An error ends the visit: a board that sends standard error nowhere leaves the system log.
+  if (to_log(line, port::LogSeverity::Error) != Logged::ToSystemLog) {
+    to_system_log(port::LogSeverity::Error, line);
+  }
 }
 
 void SysopChannel::warning(std::string_view about, std::string_view text) {
   if (!warned_.emplace(about).second) return;
   to_stderr("warning: " + std::string(text));
-  event("warning: " + std::string(text));
+  to_log("warning: " + std::string(text), port::LogSeverity::Warning);
 }
 
 std::string_view exit_reason(int code) {

@@ -17,13 +17,15 @@ std::string format_log_line(std::int64_t when, int node, std::string_view caller
   if (port::local_time(when, local)) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   }
-  std::string line = stamp;
-  line += " node " + std::to_string(node) + " [";
-  append_sysop_safe(line, caller.empty() ? std::string_view("-") : caller);
-  line += "] ";
-  append_sysop_safe(line, event);
-  line += '\n';
-  return line;
+  return std::string(stamp) + " " + format_log_entry(node, caller, event) + "\n";
+}
+
+std::string format_log_entry(int node, std::string_view caller, std::string_view event) {
+  std::string entry = "node " + std::to_string(node) + " [";
+  append_sysop_safe(entry, caller.empty() ? std::string_view("-") : caller);
+  entry += "] ";
+  append_sysop_safe(entry, event);
+  return entry;
 }
 
 VisitLog::VisitLog(VisitLog&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -54,6 +56,10 @@ bool VisitLog::append(std::string_view line) const {
   // The rest of a short write is not sent after it: with other nodes appending meanwhile it
   // would land inside their lines.
   return port::write_file(fd_, line.data(), line.size()) == static_cast<long>(line.size());
+}
+
+bool VisitLog::same_file_as(const VisitLog& other) const {
+  return port::same_file(fd_, other.fd_);
 }
 
 }  // namespace kram::doorkit

@@ -1,8 +1,9 @@
-// The visit log a sysop names (LogFile in KNL<node>.CFG, KRAM_LOG in local mode): plain text,
-// one line per event. Several nodes may share one log, so every line goes out in a single
-// write on a descriptor opened with O_APPEND: the system then puts each line whole at the end,
-// never inside another node's. A log the door creates is group-writable when the umask lets
-// it be, so nodes running as different users of one group can share it.
+// The visit log (KRAM.LOG in the door folder, or where LogFile in KNL<node>.CFG or KRAM_LOG
+// in local mode puts it): plain text, one line per event. Several nodes may share one log, so
+// every line goes out in a single write on a descriptor opened with O_APPEND: the system then
+// puts each line whole at the end, never inside another node's. A log the door creates is
+// group-writable when the umask lets it be, so nodes running as different users of one group can
+// share it.
 //
 // The log may be a symbolic link, unlike the other files the door writes, but only a
 // trustworthy one: on POSIX the link and the file it leads to must each belong to the door's
@@ -26,6 +27,8 @@ namespace kram::doorkit {
 // drive the terminal that shows the log.
 std::string format_log_line(std::int64_t when, int node, std::string_view caller,
                             std::string_view event);
+// The same without the time and the line feed, for the system log, which stamps its own.
+std::string format_log_entry(int node, std::string_view caller, std::string_view event);
 
 class VisitLog {
  public:
@@ -42,6 +45,8 @@ class VisitLog {
   bool is_open() const { return fd_ >= 0; }
   // The whole line in one write; false when it did not all reach the file.
   bool append(std::string_view line) const;
+  // Whether both are open on one file, however it was named.
+  bool same_file_as(const VisitLog& other) const;
 
  private:
   int fd_ = -1;

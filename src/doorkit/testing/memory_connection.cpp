@@ -14,8 +14,11 @@ bool MemoryConnection::send(std::string_view bytes) {
   output_.append(bytes);
   for (auto it = answers_.begin(); it != answers_.end(); ++it) {
     if (bytes.find(it->request) == std::string_view::npos) continue;
-    pending_reply_ += it->reply;
-    reply_due_ms_ = clock_monotonic_ms() + it->delay_ms;
+    std::int64_t at = clock_monotonic_ms();
+    for (Piece& piece : it->pieces) {
+      at += piece.delay_ms;
+      pending_reply_.push_back({std::move(piece.bytes), at});
+    }
     answers_.erase(it);
     break;
   }
@@ -23,7 +26,11 @@ bool MemoryConnection::send(std::string_view bytes) {
 }
 
 void MemoryConnection::answer(std::string_view request, std::string_view reply, int delay_ms) {
-  answers_.push_back({std::string(request), std::string(reply), delay_ms});
+  answer_in_pieces(request, {{std::string(reply), delay_ms}});
+}
+
+void MemoryConnection::answer_in_pieces(std::string_view request, std::vector<Piece> pieces) {
+  answers_.push_back({std::string(request), std::move(pieces)});
 }
 
 ReadStatus MemoryConnection::receive(std::string& keys, int timeout_ms) {
@@ -33,11 +40,11 @@ ReadStatus MemoryConnection::receive(std::string& keys, int timeout_ms) {
     return ReadStatus::Data;
   }
   if (!pending_reply_.empty()) {
-    const std::int64_t wait = reply_due_ms_ - clock_monotonic_ms();
+    const std::int64_t wait = pending_reply_.front().at_ms - clock_monotonic_ms();
     if (wait <= 0 || wait <= timeout_ms) {
       sleep_ms(wait);
-      keys.append(pending_reply_);
-      pending_reply_.clear();
+      keys.append(pending_reply_.front().bytes);
+      pending_reply_.pop_front();
       return ReadStatus::Data;
     }
     // The terminal is still composing its answer: the caller types nothing meanwhile.

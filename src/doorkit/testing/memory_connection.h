@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ class MemoryConnection : public Connection {
   // A terminal that answers: once bytes holding request have been sent, reply arrives
   // delay_ms later (by the kit's clock), as input that is not one of the typed keys.
   void answer(std::string_view request, std::string_view reply, int delay_ms = 0);
+  // The same in pieces, as a line may deliver it: each piece delay_ms after the one before
+  // (the first after the request), each read on its own.
+  struct Piece {
+    std::string bytes;
+    int delay_ms;
+  };
+  void answer_in_pieces(std::string_view request, std::vector<Piece> pieces);
   void type_ahead(std::string_view keys) { typed_ahead_.append(keys); }
   // Once the keys run out, a wait times out (after sleeping its time) instead of hanging up.
   void stay_connected() { stay_connected_ = true; }
@@ -44,12 +52,14 @@ class MemoryConnection : public Connection {
   bool stay_connected_ = false;
   struct Answer {
     std::string request;
-    std::string reply;
-    int delay_ms;
+    std::vector<Piece> pieces;
   };
   std::vector<Answer> answers_;
-  std::string pending_reply_;
-  std::int64_t reply_due_ms_ = 0;
+  struct Due {
+    std::string bytes;
+    std::int64_t at_ms;
+  };
+  std::deque<Due> pending_reply_;
 };
 
 }  // namespace kram::doorkit

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -10,10 +12,18 @@ namespace kram::doorkit {
 namespace {
 
 TEST(ParseDoorConfig, ReadsKeywordsInAnyCaseAroundCommentsAndJunk) {
+  struct Expect {
+    std::string bbs_dir;
+    int inactivity_seconds;
+    std::string personality;
+    bool connection_stdio;
+    bool charset_utf8;
+    std::optional<std::string> log_file;  // nothing: the log stays where it is
+  };
   struct Case {
     std::string what;
     std::string bytes;
-    DoorConfig expect;
+    Expect expect;
   } cases[] = {
       {"every keyword",
        "BBSDir /bbs/node1/\r\nInactivityTimeout 300\r\nPersonality Wildcat\r\n"
@@ -25,20 +35,31 @@ TEST(ParseDoorConfig, ReadsKeywordsInAnyCaseAroundCommentsAndJunk) {
        {"/x/", 0, "", true, true, "/l/visits log.txt"}},
       {"comment lines, blank lines, unknown keywords, blanks kept inside a value",
        "; door configuration\n\n   \nFooBar 12\nStatusLine on\n\tBBSDir   /a b/c/  \n",
-       {"/a b/c/", 200, "", false, false, ""}},
+       {"/a b/c/", 200, "", false, false, std::nullopt}},
       {"junk time-out takes the default",
        "InactivityTimeout soon\n",
-       {"", 200, "", false, false, ""}},
+       {"", 200, "", false, false, std::nullopt}},
       {"negative time-out takes the default",
        "InactivityTimeout -5\n",
-       {"", 200, "", false, false, ""}},
+       {"", 200, "", false, false, std::nullopt}},
       {"other connection and charset values",
        "Connection socket\nCharset CP437\n",
-       {"", 200, "", false, false, ""}},
-      {"keyword without a value", "BBSDir\nPersonality\n", {"", 200, "", false, false, ""}},
-      {"a later line wins", "BBSDir /one/\nBBSDir /two/\n", {"/two/", 200, "", false, false, ""}},
-      {"empty file", "", {"", 200, "", false, false, ""}},
-      {"last line without line end", "Personality PCBoard", {"", 200, "PCBoard", false, false, ""}},
+       {"", 200, "", false, false, std::nullopt}},
+      {"keyword without a value",
+       "BBSDir\nPersonality\n",
+       {"", 200, "", false, false, std::nullopt}},
+      {"a later line wins",
+       "BBSDir /one/\nBBSDir /two/\n",
+       {"/two/", 200, "", false, false, std::nullopt}},
+      {"empty file", "", {"", 200, "", false, false, std::nullopt}},
+      {"last line without line end",
+       "Personality PCBoard",
+       {"", 200, "PCBoard", false, false, std::nullopt}},
+      // An empty LogFile is there, and turns the log off; a later one names it again.
+      {"LogFile without a value", "LogFile\n", {"", 200, "", false, false, ""}},
+      {"LogFile off, then named",
+       "LogFile ;none\nlogfile /v.log\n",
+       {"", 200, "", false, false, "/v.log"}},
   };
   for (const Case& c : cases) {
     const DoorConfig got = parse_door_config(c.bytes);
@@ -49,6 +70,43 @@ TEST(ParseDoorConfig, ReadsKeywordsInAnyCaseAroundCommentsAndJunk) {
     EXPECT_EQ(got.charset_utf8, c.expect.charset_utf8) << c.what;
     EXPECT_EQ(got.log_file, c.expect.log_file) << c.what;
   }
+}
+
+// Each keyword line is kept with its number, so the sysop can be pointed at it; an unknown
+// keyword with the known one it is likest.
+TEST(ParseDoorConfig, KeepsEveryKeywordLineAndTheLikestKnownOneForATypo) {
+  const DoorConfig config = parse_door_config(
+      "; node 2\r\nBBSDirectory /bbs/2/\r\n\r\nbbsdir /bbs/2/\r\nTimeout 30\r\n"
+      "Personalty Blue\r\nLogfiles x\r\nCharSet utf8 ; UTF-8\r\nConection stdio\r\n");
+  struct Expect {
+    int number;
+    std::string keyword;
+    std::string value;
+    std::string known;
+    std::string nearest;
+  };
+  const std::vector<Expect> expected = {
+      {2, "BBSDirectory", "/bbs/2/", "", "BBSDir"},  {4, "bbsdir", "/bbs/2/", "BBSDir", ""},
+      {5, "Timeout", "30", "", "InactivityTimeout"}, {6, "Personalty", "Blue", "", "Personality"},
+      {7, "Logfiles", "x", "", "LogFile"},           {8, "CharSet", "utf8", "Charset", ""},
+      {9, "Conection", "stdio", "", "Connection"},
+  };
+  ASSERT_EQ(config.lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const DoorConfigLine& got = config.lines[i];
+    EXPECT_EQ(got.number, expected[i].number) << i;
+    EXPECT_EQ(got.keyword, expected[i].keyword) << i;
+    EXPECT_EQ(got.value, expected[i].value) << i;
+    EXPECT_EQ(got.known, expected[i].known) << i;
+    EXPECT_EQ(got.nearest, expected[i].nearest) << i;
+  }
+  // Only the known lines count: the typos change nothing.
+  EXPECT_EQ(config.bbs_dir, "/bbs/2/");
+  EXPECT_EQ(config.inactivity_seconds, kDefaultInactivitySeconds);
+  EXPECT_EQ(config.personality, "");
+  EXPECT_FALSE(config.connection_stdio);
+  EXPECT_TRUE(config.charset_utf8);
+  EXPECT_FALSE(config.log_file.has_value());
 }
 
 TEST(ReadDoorConfig, ReadsTheFileAndGivesNothingWhenUnreadable) {

@@ -64,6 +64,9 @@ TEST(ParseDoor32, ReadsEachFieldAndFallsBackOnJunk) {
       {"local, empty alias takes the real name, LF ends",
        drop_file(door32("0", "-1", "Rick Greer", "", "30", "0", "1"), "\n"),
        {L::Local, -1, "Rick Greer", 30, E::Ascii, 1}},
+      {"telnet on descriptor 0, a descriptor like any other",
+       drop_file(door32("2", "0", "A", "B", "10", "1", "2")),
+       {L::Telnet, 0, "B", 10, E::Ansi, 2}},
       {"serial, AVATAR",
        drop_file(door32("1", "0", "A", "B", "10", "2", "2")),
        {L::Serial, 0, "B", 10, E::Avatar, 2}},
@@ -149,6 +152,36 @@ TEST(ParseDoorSys, ReadsEachFieldAndFallsBackOnJunk) {
        {L::Local, -1, "R", 5, E::Ansi, 1}},
   };
   for (const Case& c : cases) expect_info(parse_door_sys(c.bytes), c.expect, c.what);
+}
+
+// The node a drop file names is compared with the visit's, so a default node 1 taken for a
+// junk line must not pass for one the file gave.
+TEST(DropFileNode, AGivenNodeIsToldApartFromTheDefault) {
+  std::map<int, std::string> door_sys = {{1, "COM0:"}, {4, "2"}, {10, "R"}, {52, ""}};
+  std::map<int, std::string> door_sys_junk = door_sys;
+  door_sys_junk[4] = "x";
+  struct Case {
+    std::string what;
+    std::optional<DropInfo> info;
+    int node;
+    bool given;
+  } cases[] = {
+      {"DOOR32.SYS node 3", parse_door32(drop_file(door32("2", "5", "R", "A", "4", "1", "3"))), 3,
+       true},
+      {"DOOR32.SYS junk node", parse_door32(drop_file(door32("2", "5", "R", "A", "4", "1", "n1"))),
+       1, false},
+      {"DOOR32.SYS node 0", parse_door32(drop_file(door32("2", "5", "R", "A", "4", "1", "0"))), 1,
+       false},
+      {"DOOR32.SYS without line 11", parse_door32("2\n5\n"), 1, false},
+      {"DOOR.SYS node 2", parse_door_sys(drop_file(door_sys)), 2, true},
+      {"DOOR.SYS junk node", parse_door_sys(drop_file(door_sys_junk)), 1, false},
+      {"DORINFO1.DEF has no node line", parse_dorinfo("BBS\nS\n\nCOM0\n"), 1, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.info) << c.what;
+    EXPECT_EQ(c.info->node, c.node) << c.what;
+    EXPECT_EQ(c.info->node_given, c.given) << c.what;
+  }
 }
 
 TEST(ParseDorinfo, ReadsEachFieldAndFallsBackOnJunk) {

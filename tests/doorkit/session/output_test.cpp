@@ -14,10 +14,12 @@
 #include "port/signals.h"
 #include "support/captured_kit.h"
 #include "support/end_code.h"
+#include "support/pc_colour.h"
 #include "support/test_clock.h"
 
 namespace kram {
 namespace {
+namespace pc = test::pc;
 using doorkit::MemoryConnection;
 using doorkit::TerminalKind;
 using test::end_code;
@@ -76,21 +78,21 @@ TEST(KitOutput, ClearLinePerTerminalKind) {
 TEST(KitOutput, AttributesOnlyForColourTerminals) {
   {
     test::CapturedKit kit({}, TerminalKind::Plain);
-    doorkit::kit_set_colour(14, 0);
+    doorkit::kit_set_colour(pc::Yellow, pc::Black);
     doorkit::kit_show("x");
     EXPECT_EQ(kit.output(), "x");
   }
   {
     test::CapturedKit kit({}, TerminalKind::Avatar);
-    doorkit::kit_set_colour(15, 8);
+    doorkit::kit_set_colour(pc::White, pc::DarkGrey);  // a background of 8 up blinks
     doorkit::kit_set_attribute(-1);
     EXPECT_EQ(kit.output(), std::string("\x16\x01\x8f", 3));
   }
   {
     test::CapturedKit kit({}, TerminalKind::Ansi);
-    doorkit::kit_set_colour(14, 0);
-    doorkit::kit_set_attribute(14);  // no change: nothing sent
-    doorkit::kit_set_colour(12, 0);
+    doorkit::kit_set_colour(pc::Yellow, pc::Black);
+    doorkit::kit_set_attribute(pc::Yellow);  // no change: nothing sent
+    doorkit::kit_set_colour(pc::LightRed, pc::Black);
     EXPECT_EQ(kit.output(), "\x1b[0;1;33m\x1b[31m");
   }
 }

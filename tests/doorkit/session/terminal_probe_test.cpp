@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "doorkit/clock/clock.h"
 #include "doorkit/kit.h"
@@ -73,6 +74,42 @@ TEST(TerminalProbe, RepliesEndTheWaitEarlyAndNeverBecomeKeys) {
   EXPECT_EQ(doorkit::kit_state().out.encoder.kind(), TerminalKind::Ansi);
   EXPECT_TRUE(doorkit::kit_state().in.keys.empty());
   EXPECT_EQ(doorkit::kit_get_key(false), 0);
+}
+
+// A reply may come in several reads, and a key the caller typed may come just before it: the
+// probe waits for the whole reply and takes all of it, so no piece of it is left to be read as
+// the caller's keys.
+TEST(TerminalProbe, RepliesInPiecesAndAKeyJustBeforeThemAreAllTheProbes) {
+  using Pieces = std::vector<MemoryConnection::Piece>;
+  struct Case {
+    const char* what;
+    bool rip_known;  // only the ANSI question is asked
+    Pieces ansi;
+    Pieces rip;
+  } cases[] = {
+      {"the ANSI reply in two reads", true, {{"\x1b[24", 40}, {";80R", 10}}, {}},
+      {"an R typed just before the ANSI reply",
+       true,
+       {{"R", 40}, {"\x1b[24;8", 5}, {"0R", 10}},
+       {}},
+      {"the RIP reply in two reads",
+       false,
+       {{"\x1b[24;80R", 40}},
+       {{"RIPSC", 40}, {"RIP015410", 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoteKit kit(TerminalKind::Plain, "k");
+    doorkit::kit_state().caller.rip_marked = c.rip_known;
+    kit.line().answer_in_pieces("\x1b[6n", c.ansi);
+    if (!c.rip.empty()) kit.line().answer_in_pieces("\x1b[!", c.rip);
+    kit.detect();
+    EXPECT_TRUE(doorkit::kit_state().caller.ansi_marked);
+    EXPECT_TRUE(doorkit::kit_state().caller.rip_marked);
+    EXPECT_TRUE(doorkit::kit_state().in.keys.empty());
+    // The caller's next key is the first that comes after the replies.
+    EXPECT_EQ(doorkit::kit_get_key(true), 'k');
+  }
 }
 
 TEST(TerminalProbe, RipAnswerInAnyCase) {

@@ -8,10 +8,12 @@
 
 #include "doorkit/kit.h"
 #include "support/captured_kit.h"
+#include "support/pc_colour.h"
 #include "support/screen.h"
 
 namespace kram {
 namespace {
+namespace pc = test::pc;
 
 std::string shown(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 std::string shown(const char* format, ...) {
@@ -83,10 +85,11 @@ TEST(KitFormat, ColourDescriptionsInTheFormat) {
     std::string expected;
   };
   const Case cases[] = {
-      {"~14~Yellow", "{14}Yellow"},
-      {"a~yellow~b~light red on blue~c", "a{14}b{28}c"},
-      {"~BLINKING White On Black~x", "{143}x"},
-      {"~dark grey~~grey~~light grey~~bright green~", "{8}{7}{7}{10}"},
+      {"~14~Yellow", pc::marks("{Yellow}Yellow")},
+      {"a~yellow~b~light red on blue~c", pc::marks("a{Yellow}b{LightRed on Blue}c")},
+      {"~BLINKING White On Black~x", pc::mark(pc::blinking(pc::White)) + "x"},
+      {"~dark grey~~grey~~light grey~~bright green~",
+       pc::marks("{DarkGrey}{LightGrey}{LightGrey}{LightGreen}")},
       {"~no such colour~x", "x"},    // dropped without effect
       {"~yellow on yellow~x", "x"},  // a background must be a plain colour
       {"~300~x", "x"},
@@ -102,26 +105,27 @@ TEST(KitFormat, ColourDescriptionsInTheFormat) {
 TEST(KitFormat, ResultHeldTo511Bytes) {
   const std::string long_text(600, 'x');
   const std::string out = shown("~14~%s~12~tail", long_text.c_str());
-  EXPECT_EQ(out.substr(0, 4), "{14}");
+  EXPECT_EQ(out.substr(0, 4), pc::marks("{Yellow}"));
   EXPECT_EQ(out.substr(4), std::string(511, 'x'));
   EXPECT_EQ(shown("%s%d", std::string(510, 'y').c_str(), 42), std::string(510, 'y') + "4");
 }
 
 TEST(KitFormat, PrintfThroughTheKitAppliesColours) {
   test::CapturedKit kit;  // delimiter '~', an ANSI terminal
-  doorkit::kit_set_colour(7, 0);
+  doorkit::kit_set_colour(pc::LightGrey, pc::Black);
   kit.take_output();
   doorkit::kit_printf("~14~%ld ~light red~%s", 1234L, "C:~1\\x");
-  EXPECT_EQ(test::attr_trace(kit.output(), 7), "{14}1234 {12}C:~1\\x");
+  EXPECT_EQ(test::attr_trace(kit.output(), pc::LightGrey),
+            pc::marks("{Yellow}1234 {LightRed}C:~1\\x"));
 }
 
 TEST(KitFormat, DefaultDelimiterIsTheBacktick) {
   test::CapturedKit kit;
   doorkit::kit_set_colour_delimiter('`');
-  doorkit::kit_set_colour(7, 0);
+  doorkit::kit_set_colour(pc::LightGrey, pc::Black);
   kit.take_output();
   doorkit::kit_printf("`14`a~14~b");
-  EXPECT_EQ(test::attr_trace(kit.output(), 7), "{14}a~14~b");
+  EXPECT_EQ(test::attr_trace(kit.output(), pc::LightGrey), pc::marks("{Yellow}a~14~b"));
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pc_colour.h"
+
 namespace kram::doorkit {
 namespace {
+namespace pc = test::pc;
 
 constexpr int kUnknown = -1;
 
@@ -52,7 +55,7 @@ TEST(TerminalEncoderAnsi, SendsNothingWithoutAChangeAndForgetsOnRequest) {
   EXPECT_EQ(enc.set_attribute(0x0E), "\x1b[0;1;33m");
   EXPECT_EQ(enc.set_attribute(0x0E), "");
   EXPECT_EQ(enc.set_attribute(-1), "") << "-1 means no change";
-  EXPECT_EQ(enc.current_attribute(), 0x0E);
+  EXPECT_EQ(enc.current_attribute(), pc::Yellow);
   enc.forget_attribute();
   EXPECT_EQ(enc.set_attribute(0x0E), "\x1b[0;1;33m");
   enc.set_kind(TerminalKind::Ansi);

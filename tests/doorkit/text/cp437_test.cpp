@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "support/cp437_glyphs.h"
+
 namespace kram::doorkit {
 namespace {
 
@@ -49,6 +51,20 @@ TEST(Cp437ToUtf8, GivesEveryHighByteItsOwnCharacter) {
     seen.insert(utf8);
   }
   EXPECT_EQ(seen.size(), 128u);
+}
+
+// Against the code page's chart, written out apart from the program's table: a code point
+// mistyped there shows as the wrong character on every UTF-8 console.
+TEST(Cp437ToUtf8, EveryHighByteIsItsGlyphInTheChart) {
+  std::string all_bytes;
+  std::string all_glyphs;
+  for (int b = 0x80; b <= 0xff; ++b) {
+    EXPECT_EQ(cp437_to_utf8(byte(b)), test::cp437_high_glyph(static_cast<unsigned char>(b)))
+        << std::hex << b;
+    all_bytes += byte(b);
+    all_glyphs += test::cp437_high_glyph(static_cast<unsigned char>(b));
+  }
+  EXPECT_EQ(cp437_to_utf8(all_bytes), all_glyphs);
 }
 
 }  // namespace
