@@ -154,7 +154,30 @@ bool SharedFile::read_line(std::string& line, std::size_t capacity) {
 std::size_t SharedFile::read(void* data, std::size_t size) {
   auto* out = static_cast<char*>(data);
   std::size_t count = 0;
-  while (count < size) {
+  const bool text = text_;
+  // Every player information value reads its file through here, so the buffered bytes are
+  // taken in a loop of its own, on copies of where it stands (a write through out could touch
+  // any member, as the compiler sees it); next_char takes what needs the file.
+  while (count < size && fd_ >= 0 && can_read_ && !at_ctrl_z_) {
+    const char* const buffer = read_buffer_.data();
+    const std::size_t held = read_buffer_.size();
+    std::size_t pos = read_pos_;
+    while (count < size && pos < held) {
+      const char c = buffer[pos];
+      if (text && (c == '\r' || c == static_cast<char>(kCtrlZ))) {
+        // The end of the text, or a CR whose next byte is not read yet.
+        if (c != '\r' || pos + 1 >= held) break;
+        if (buffer[pos + 1] == '\n') {
+          out[count++] = '\n';
+          pos += 2;
+          continue;
+        }
+      }
+      out[count++] = c;
+      ++pos;
+    }
+    read_pos_ = pos;
+    if (count == size) break;
     const int c = next_char();
     if (c < 0) break;
     out[count++] = static_cast<char>(c);

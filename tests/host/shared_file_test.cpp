@@ -324,6 +324,28 @@ TEST_F(SharedOpen, TextModeReadsAsMsDosStreams) {
   EXPECT_EQ(std::string(bytes, 13), "last\x1Ahidden\r\n");
 }
 
+// Whatever the size of the pieces a reader asks for, text mode gives the same bytes: a CR LF
+// split by the read-ahead's end is still one LF, and Ctrl-Z ends the text.
+TEST_F(SharedOpen, TextModeReadsTheSameInPiecesOfAnySize) {
+  const std::string long_line(4095 - 18, 'x');
+  write_file(path(), "one\r\ntwo\rthree\r\n\r\n" + long_line + "\r\nlast\x1A" + "hidden\r\n");
+  const std::string expected = "one\ntwo\rthree\n\n" + long_line + "\nlast";
+  for (int node : {0, 2}) {
+    on_node(node);
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}, std::size_t{9000}}) {
+      port::Result<SharedFile> file = shared_open(path(), "rt", sharing_);
+      ASSERT_TRUE(file.has_value());
+      std::string got;
+      std::vector<char> buffer(piece);
+      for (std::size_t n; (n = file->read(buffer.data(), piece)) > 0;) got.append(buffer.data(), n);
+      EXPECT_EQ(got, expected) << "node " << node << ", pieces of " << piece;
+      char more;
+      EXPECT_EQ(file->read(&more, 1), 0u) << "the text ends at Ctrl-Z";
+    }
+  }
+}
+
 TEST_F(SharedOpen, TextModeWritesLineFeedsAsCrLf) {
   for (int node : {0, 2}) {
     on_node(node);

@@ -25,13 +25,21 @@ void show_text(std::string_view text) {
   OutputState& out = kit_state().out;
   out.encoder.note_text(text);
   local_screen_mirror(text, true);
-  send_on_line(out.utf8 ? cp437_to_utf8(text) : std::string(text));
+  if (out.utf8) {
+    send_on_line(cp437_to_utf8(text));
+  } else {
+    send_on_line(text);
+  }
 }
 
 void show_attribute(int attribute) {
   OutputState& out = kit_state().out;
   if (out.encoder.kind() == TerminalKind::Plain) return;
-  local_screen_mirror(out.mirror_encoder.set_attribute(attribute), false);
+  // The mirror's codes are worked out only for a screen that shows them (it opens, if at all,
+  // as the kit starts): a colour change is most of a screen's work.
+  if (local_screen_active()) {
+    local_screen_mirror(out.mirror_encoder.set_attribute(attribute), false);
+  }
   send_on_line(out.encoder.set_attribute(attribute));
 }
 
