@@ -14,9 +14,10 @@
 // The goals are measured against the document's floor: nothing the visit could leave out.
 //
 //   visit_bench                 prints the figures with their floors and goals
-//   visit_bench --check         the same, failing when the system calls per visit or the bytes
-//                               ratio grow past the limits in bench/visit_limits.txt (counts
-//                               that do not depend on the machine's load; times never fail)
+//   visit_bench --check         the same, failing when the system calls per visit, the waits
+//                               on node 0 or the bytes ratio grow past the limits in
+//                               bench/visit_limits.txt (counts that do not depend on the
+//                               machine's load; times never fail)
 //   visit_bench --record FILE   writes the byte stream of one local visit to FILE
 #include <fcntl.h>
 #include <poll.h>
@@ -146,6 +147,10 @@ struct Trace {
   std::map<std::string, long> by_kind;
   long total = 0;
   std::vector<std::string> opens;
+  // The calls that may sleep (a poll with a time-out, a sleep): the process's wake-ups, but
+  // for ones that find their input already there. Each caller's key is one, and so is the
+  // farewell's pause; a wait cut into slices shows here.
+  long waits = 0;
 };
 
 struct Visit {
@@ -224,6 +229,18 @@ const char* kind_of(long nr) {
   }
 }
 
+bool may_sleep(pid_t pid, long nr, const __uint64_t* args) {
+  if (nr == SYS_poll) return static_cast<int>(args[2]) != 0;
+  if (nr == SYS_nanosleep || nr == SYS_clock_nanosleep) return true;
+  if (nr != SYS_ppoll) return false;
+  if (args[2] == 0) return true;  // no time-out: as long as it takes
+  timespec limit{};
+  iovec local{&limit, sizeof limit};
+  iovec remote{reinterpret_cast<void*>(args[2]), sizeof limit};
+  if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != sizeof limit) return true;
+  return limit.tv_sec != 0 || limit.tv_nsec != 0;
+}
+
 std::string tracee_text(pid_t pid, std::uint64_t address) {
   char buffer[512] = {};
   iovec local{buffer, sizeof buffer - 1};
@@ -278,6 +295,7 @@ void trace_program(Visit* v, std::vector<std::string> argv, int in_fd, int out_f
         const long nr = static_cast<long>(info.entry.nr);
         v->trace->by_kind[kind_of(nr)] += 1;
         v->trace->total += 1;
+        if (may_sleep(v->pid, nr, info.entry.args)) v->trace->waits += 1;
         if (nr == SYS_openat) {
           const std::string open =
               floor_open(tracee_text(v->pid, info.entry.args[1]), info.entry.args[2]);
@@ -619,7 +637,7 @@ std::unique_ptr<Visit> start_floor(const std::vector<std::string>& argv, const V
 }
 
 struct Limits {
-  long node0_calls = -1, locking_calls = -1;
+  long node0_calls = -1, locking_calls = -1, node0_waits = -1;
   double bytes_ratio = -1;
 };
 
@@ -632,6 +650,8 @@ Limits read_limits() {
       in >> l.node0_calls;
     else if (key == "calls_locking_node")
       in >> l.locking_calls;
+    else if (key == "waits_node_0")
+      in >> l.node0_waits;
     else if (key == "bytes_ratio")
       in >> l.bytes_ratio;
     else
@@ -748,7 +768,8 @@ int main(int argc, char** argv) {
   // own, then both floors of each with the same opens and screens, traced the same way.
   Trace node0_trace, locking_trace;
   Trace floor0_trace, floor0_document_trace, locking_floor_trace, locking_document_trace;
-  std::string node0_root;  // where the traced node-0 visit made its opens
+  std::string node0_root;               // where the traced node-0 visit made its opens
+  std::unique_ptr<Visit> traced_node0;  // its screens, for the floors of the CPU rounds
   {
     const auto traced_folders = [] {
       Folders f = make_folders();
@@ -780,47 +801,55 @@ int main(int argc, char** argv) {
     }
     all_ran &= run_visits(floors);
     for (const Folders& f : folders) remove_folders(f);
+    traced_node0 = std::move(visits[0]);
   }
 
-  // CPU time: local visits in folders of their own, side by side, in rounds; the farewell's
-  // 2-second pause is a wait and costs no CPU time but its wake-up, and the console gets no
-  // probe, so the process's user + system time is the visit's own cost (start-up included).
-  // Each floor runs as many times, each run with the opens of the traced node-0 visit and the
-  // screens of one of the round's visits, its keys sent as that visit's were. The wake-ups are
-  // the voluntary context switches: each costs the processor far more than a system call.
+  // CPU time: local visits and both floors side by side, each run in folders of its own, in
+  // rounds, so that visit and floor meet the same load; the farewell's 2-second pause is a
+  // wait and costs no CPU time but its wake-up, and the console gets no probe, so the
+  // process's user + system time is the visit's own cost (start-up included). The floors
+  // take the traced node-0 visit's opens and screens, their keys sent as its were. The
+  // wake-ups are the voluntary context switches: each costs the processor far more than a
+  // system call.
   std::vector<double> visit_cpu, floor_cpu, document_cpu;
   std::vector<double> visit_wakes, floor_wakes, document_wakes;
   std::vector<std::string> outputs;
   long normal_peak_kb = 0;
   for (int round = 0; round < kLocalRounds; ++round) {
     std::vector<Folders> folders;
-    std::vector<std::unique_ptr<Visit>> locals;
+    std::vector<std::unique_ptr<Visit>> runs;
     for (int i = 0; i < kLocalVisits; ++i) {
-      folders.push_back(make_folders());
-      write_file(folders.back().host + "INFO.0", player_info(3, "Rex"));
-      locals.push_back(start_visit(folders.back(), 0, "Rex"));
-    }
-    all_ran &= run_visits(locals);
-    for (const auto& v : locals) {
-      visit_cpu.push_back(cpu_ms(v->usage));
-      visit_wakes.push_back(static_cast<double>(v->usage.ru_nvcsw));
-      normal_peak_kb = std::max(normal_peak_kb, static_cast<long>(v->usage.ru_maxrss));
-      outputs.push_back(v->output);
-    }
-    for (const Floor kind : {Floor::PureIo, Floor::Document}) {
-      std::vector<std::unique_ptr<Visit>> floors;
-      for (int i = 0; i < kLocalVisits; ++i) {
+      for (const int kind : {0, 1, 2}) {  // the visit, the pure-I/O floor, the document's
         folders.push_back(make_folders());
         write_file(folders.back().host + "INFO.0", player_info(3, "Rex"));
-        floors.push_back(start_floor(
-            floor_command(node0_trace, node0_root, *locals[i], folders.back().root, false, kind),
-            *locals[i]));
+        if (kind == 0) {
+          runs.push_back(start_visit(folders.back(), 0, "Rex"));
+        } else {
+          const Floor floor = kind == 1 ? Floor::PureIo : Floor::Document;
+          runs.push_back(start_floor(floor_command(node0_trace, node0_root, *traced_node0,
+                                                   folders.back().root, false, floor),
+                                     *traced_node0));
+        }
       }
-      all_ran &= run_visits(floors);
-      for (const auto& v : floors) {
-        (kind == Floor::PureIo ? floor_cpu : document_cpu).push_back(cpu_ms(v->usage));
-        (kind == Floor::PureIo ? floor_wakes : document_wakes)
-            .push_back(static_cast<double>(v->usage.ru_nvcsw));
+    }
+    all_ran &= run_visits(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const Visit& v = *runs[i];
+      const double wakes = static_cast<double>(v.usage.ru_nvcsw);
+      switch (i % 3) {
+        case 0:
+          visit_cpu.push_back(cpu_ms(v.usage));
+          visit_wakes.push_back(wakes);
+          normal_peak_kb = std::max(normal_peak_kb, static_cast<long>(v.usage.ru_maxrss));
+          outputs.push_back(v.output);
+          break;
+        case 1:
+          floor_cpu.push_back(cpu_ms(v.usage));
+          floor_wakes.push_back(wakes);
+          break;
+        default:
+          document_cpu.push_back(cpu_ms(v.usage));
+          document_wakes.push_back(wakes);
       }
     }
     for (const Folders& f : folders) remove_folders(f);
@@ -923,6 +952,8 @@ int main(int argc, char** argv) {
   std::printf("  %-40s %9.3f MB\n", "  peak memory of a local visit", normal_peak_kb / 1024.0);
   print_calls("node 0", node0_trace, floor0_document_trace);
   print_calls("node 2", locking_trace, locking_document_trace);
+  std::printf("  calls that may sleep (waits), node 0: %ld, node 2: %ld\n", node0_trace.waits,
+              locking_trace.waits);
 
   // Many nodes: 99 nodes at once against one host folder, each making visits one after the
   // other; each visit waits out the farewell's 2-second pause, which bounds the rate.
@@ -963,6 +994,8 @@ int main(int argc, char** argv) {
           static_cast<double>(limits.node0_calls));
   enforce("calls on node 2 (waits aside)", static_cast<double>(load_free_calls(locking_trace)),
           static_cast<double>(limits.locking_calls));
+  enforce("waits on node 0 (calls that may sleep)", static_cast<double>(node0_trace.waits),
+          static_cast<double>(limits.node0_waits));
   double worst_ratio = 0;
   for (const std::string& out : outputs) {
     worst_ratio = std::max(worst_ratio, static_cast<double>(out.size()) /
