@@ -50,8 +50,9 @@ int watch_wait_ms() {
   if (watch.inactivity_seconds > 0 && watch.own_waits == 0) {
     due = std::min<std::int64_t>(due, watch.last_key_ms + watch.inactivity_seconds * 1000LL);
   }
-  if (local_screen_active())
+  if (local_screen_active()) {
     due = std::min<std::int64_t>(due, watch.last_status_ms + kStatusRefreshMs);
+  }
   const std::int64_t left = due - clock_monotonic_ms();
   return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
 }
