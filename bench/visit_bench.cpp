@@ -8,10 +8,10 @@
 // through together.
 //
 // Two floors: the pure-I/O floor makes the visit's opens, reads and writes and reads each key
-// once its screen is out; the document's floor adds what the document asks beyond them (on
+// once its screen is out; the required floor adds what the door's rules require beyond them (on
 // nodes 0 and 1 a look at each open for another program's lock, since such a file is refused
 // at once; on a locking node the lock itself, in both; the farewell's one 2-second pause).
-// The goals are measured against the document's floor: nothing the visit could leave out.
+// The goals are measured against the required floor: nothing the visit could leave out.
 //
 //   visit_bench                 prints the figures with their floors and goals
 //   visit_bench --check         the same, failing when the system calls per visit, the waits
@@ -590,8 +590,8 @@ std::vector<double> start_up_cpu_ms(const std::vector<std::string>& argv, int ru
 
 constexpr int kFarewellPauseMs = 2000;
 
-// Which floor: the pure-I/O one, or the document's, with what it asks beyond the I/O.
-enum class Floor { PureIo, Document };
+// Which floor: the pure-I/O one, or the required one, with what the rules require beyond the I/O.
+enum class Floor { PureIo, Required };
 
 // The floor with the visit's opens (from its trace, made in folders at traced_root) and its
 // screens (its output cut where the caller answered), run in folders at root that start as
@@ -602,10 +602,10 @@ std::vector<std::string> floor_command(const Trace& trace, const std::string& tr
   std::vector<std::string> argv{KRAM_FLOOR};
   if (locking) {
     argv.push_back("--lock");
-  } else if (floor == Floor::Document) {
+  } else if (floor == Floor::Required) {
     argv.push_back("--query");
   }
-  if (floor == Floor::Document) {
+  if (floor == Floor::Required) {
     argv.push_back("--pause");
     argv.push_back(std::to_string(kFarewellPauseMs));
   }
@@ -684,7 +684,7 @@ void print_beside(const char* what, double value, const char* unit, double other
 }
 
 void print_calls(const char* node, const Trace& visit, const Trace& floor) {
-  std::printf("  system calls, %s: %ld (the document's floor %ld)\n   ", node, visit.total,
+  std::printf("  system calls, %s: %ld (the required floor %ld)\n   ", node, visit.total,
               floor.total);
   for (const auto& [kind, count] : visit.by_kind) {
     const auto it = floor.by_kind.find(kind);
@@ -788,11 +788,11 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<Visit>> floors;
     for (const auto& [visit, trace, root, locks, kind, floor_trace] :
          {std::tuple{&node0, &node0_trace, folders[0].root, false, Floor::PureIo, &floor0_trace},
-          std::tuple{&node0, &node0_trace, folders[0].root, false, Floor::Document,
+          std::tuple{&node0, &node0_trace, folders[0].root, false, Floor::Required,
                      &floor0_document_trace},
           std::tuple{&locking, &locking_trace, folders[1].root, true, Floor::PureIo,
                      &locking_floor_trace},
-          std::tuple{&locking, &locking_trace, folders[1].root, true, Floor::Document,
+          std::tuple{&locking, &locking_trace, folders[1].root, true, Floor::Required,
                      &locking_document_trace}}) {
       folders.push_back(traced_folders());
       floors.push_back(
@@ -819,13 +819,13 @@ int main(int argc, char** argv) {
     std::vector<Folders> folders;
     std::vector<std::unique_ptr<Visit>> runs;
     for (int i = 0; i < kLocalVisits; ++i) {
-      for (const int kind : {0, 1, 2}) {  // the visit, the pure-I/O floor, the document's
+      for (const int kind : {0, 1, 2}) {  // the visit, the pure-I/O floor, the required one
         folders.push_back(make_folders());
         write_file(folders.back().host + "INFO.0", player_info(3, "Rex"));
         if (kind == 0) {
           runs.push_back(start_visit(folders.back(), 0, "Rex"));
         } else {
-          const Floor floor = kind == 1 ? Floor::PureIo : Floor::Document;
+          const Floor floor = kind == 1 ? Floor::PureIo : Floor::Required;
           runs.push_back(start_floor(floor_command(node0_trace, node0_root, *traced_node0,
                                                    folders.back().root, false, floor),
                                      *traced_node0));
@@ -918,22 +918,22 @@ int main(int argc, char** argv) {
   const double floor_cpu_ms = median(floor_cpu), document_cpu_ms = median(document_cpu);
   const auto calls = [](const Trace& t) { return static_cast<double>(t.total); };
   std::printf("\n  %-40s %9s %-5s %-16s %9s\n", "figure", "value", "", "against", "");
-  std::printf("  (goals against the document's floor; the pure-I/O floor beside it)\n");
-  print_ratio("CPU per visit, node 0 (median of 48)", cpu, "ms", document_cpu_ms,
-              "document's floor", "<= 1.5", cpu <= 1.5 * document_cpu_ms);
+  std::printf("  (goals against the required floor; the pure-I/O floor beside it)\n");
+  print_ratio("CPU per visit, node 0 (median of 48)", cpu, "ms", document_cpu_ms, "required floor",
+              "<= 1.5", cpu <= 1.5 * document_cpu_ms);
   print_beside("", cpu, "ms", floor_cpu_ms, "pure-I/O floor", "information");
   print_beside("  wake-ups per visit (median)", median(visit_wakes), "", median(document_wakes),
-               "document's floor", "information");
+               "required floor", "information");
   print_beside("", median(visit_wakes), "", median(floor_wakes), "pure-I/O floor", "information");
   std::printf("  %-40s %9.3f ms    %9.0f wake-ups (medians of %d, information)\n",
               "CPU per visit, node 3, probes unanswered", median(remote_cpu), median(remote_wakes),
               kRemoteVisits);
   print_ratio("system calls per visit, node 0", calls(node0_trace), "",
-              calls(floor0_document_trace), "document's floor", "<= 1.2",
+              calls(floor0_document_trace), "required floor", "<= 1.2",
               calls(node0_trace) <= 1.2 * calls(floor0_document_trace));
   print_beside("", calls(node0_trace), "", calls(floor0_trace), "pure-I/O floor", "information");
   print_ratio("system calls per visit, node 2", calls(locking_trace), "",
-              calls(locking_document_trace), "document's floor", "<= 1.2",
+              calls(locking_document_trace), "required floor", "<= 1.2",
               calls(locking_trace) <= 1.2 * calls(locking_document_trace));
   print_beside("", calls(locking_trace), "", calls(locking_floor_trace), "pure-I/O floor",
                "information");

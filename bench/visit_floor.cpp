@@ -9,7 +9,7 @@
 //                                  whole, a:PATH appended to, u:PATH read and rewritten.
 //
 // Each file is one open, one look (fstat), the reads or the write, and the close. What the
-// document asks beyond the I/O itself is added by the options: --lock takes each file's lock
+// door's rules require beyond the I/O itself is added by the options: --lock takes each file's lock
 // (a locking node), --query asks whether another program holds it (nodes 0 and 1, which
 // refuse such a file at once), and --pause ends with one wait of MS milliseconds (the
 // farewell's pause).
@@ -27,9 +27,9 @@ char g_buffer[1 << 16];
 
 enum class Sharing { None, Lock, Query };
 
-void use_file(const char* spec, Sharing sharing) {
-  const char kind = spec[0];
-  const char* path = spec + 2;
+void use_file(const char* entry, Sharing sharing) {
+  const char kind = entry[0];
+  const char* path = entry + 2;
   const int flags = kind == 'r' ? O_RDONLY : kind == 'a' ? O_RDWR | O_CREAT | O_APPEND : O_RDWR;
   const int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return;
